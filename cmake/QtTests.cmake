@@ -1,0 +1,10 @@
+# add_gui_test(NAME source...): a Qt Test executable run by CTest on the offscreen platform.
+function(add_gui_test name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE dazgui Qt6::Test)
+    daz_set_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=dazirever.trace=false"
+        TIMEOUT 300)
+endfunction()

@@ -1,0 +1,57 @@
+#pragma once
+// The error kinds the engine and the settings raise. Messages are byte strings, shown unchanged.
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message), FMessage(message) {}
+    // The full message, NUL bytes included (what() stops at the first one).
+    const std::string& Message() const noexcept { return FMessage; }
+
+private:
+    std::string FMessage;
+};
+
+class EStreamError : public Exception {
+    using Exception::Exception;
+};
+
+class EFileStreamError : public EStreamError {
+    using EStreamError::EStreamError;
+};
+
+// "Cannot open file %s": an existing file that cannot be read.
+class EFOpenError final : public EFileStreamError {
+public:
+    explicit EFOpenError(const std::string& path);
+};
+
+// "Cannot create file %s": a file that cannot be created or opened for writing.
+class EFCreateError final : public EFileStreamError {
+public:
+    explicit EFCreateError(const std::string& path);
+};
+
+// "Stream write error": fewer bytes written than the text holds.
+class EWriteError final : public EStreamError {
+public:
+    EWriteError();
+};
+
+// "List index out of bounds (%d)".
+class EStringListError final : public Exception {
+public:
+    explicit EStringListError(long long index);
+};
+
+// Text that does not convert ("'%s' is not a valid boolean value").
+class EConvertError final : public Exception {
+    using Exception::Exception;
+};
+
+// Registry failures ("Failed to set data for '%s'").
+class ERegistryException final : public Exception {
+    using Exception::Exception;
+};
