@@ -6,7 +6,8 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message), FMessage(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), FMessage(message) {}
     // The full message, NUL bytes included (what() stops at the first one).
     const std::string& Message() const noexcept { return FMessage; }
 

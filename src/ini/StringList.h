@@ -27,13 +27,15 @@ public:
 
     // A borrowed text stays borrowed (same buffer); an owned one is copied.
     TListText Clone() const;
-    std::string_view View() const { return {FData, static_cast<std::size_t>(FSize)}; }
-    bool Owned() const { return FOwned; }
+    std::string_view View() const { return {FData, static_cast<std::size_t>(FSize & kSizeMask)}; }
+    bool Owned() const { return (FSize & kOwnedBit) != 0; }
 
 private:
+    static constexpr std::uint64_t kOwnedBit = 1ull << 63;
+    static constexpr std::uint64_t kSizeMask = kOwnedBit - 1;
+
     const char* FData = nullptr;
-    std::uint64_t FSize : 63 = 0;
-    std::uint64_t FOwned : 1 = 0;
+    std::uint64_t FSize = 0;  // the length, with kOwnedBit set when FData is ours to free
 };
 
 // A read buffer that borrowed entries point into; lists keep it alive while they need it.
@@ -45,6 +47,8 @@ class TStringList {
 public:
     TStringList();
     virtual ~TStringList();
+    // Copies are plain lists (first-match lookups) whatever the source; assignment keeps the
+    // target's kind.
     TStringList(const TStringList& other);
     TStringList& operator=(const TStringList& other);
     TStringList(TStringList&& other) noexcept;
@@ -106,4 +110,9 @@ private:
 class THashedStringList final : public TStringList {
 public:
     THashedStringList() : TStringList(true) {}
+    THashedStringList(const THashedStringList& other) : TStringList(true) { Assign(other); }
+    THashedStringList& operator=(const THashedStringList& other) {
+        Assign(other);
+        return *this;
+    }
 };

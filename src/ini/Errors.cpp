@@ -1,0 +1,14 @@
+#include "ini/Errors.h"
+
+#include "ini/Format.h"
+
+EFOpenError::EFOpenError(const std::string& path)
+    : EFileStreamError(Format("Cannot open file %s", {path})) {}
+
+EFCreateError::EFCreateError(const std::string& path)
+    : EFileStreamError(Format("Cannot create file %s", {path})) {}
+
+EWriteError::EWriteError() : EStreamError("Stream write error") {}
+
+EStringListError::EStringListError(long long index)
+    : Exception(Format("List index out of bounds (%d)", {index})) {}

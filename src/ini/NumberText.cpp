@@ -1,0 +1,99 @@
+#include "ini/NumberText.h"
+
+#include "ini/Errors.h"
+#include "ini/Format.h"
+#include "ini/TextRules.h"
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// One or more hexadecimal digits up to the end; the value must fit in 32 bits.
+bool ParseHex(std::string_view digits, std::int32_t& value) {
+    if (digits.empty())
+        return false;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return false;
+        v = v * 16 + static_cast<std::uint64_t>(d);
+        if (v > 0xFFFFFFFFull)
+            return false;
+    }
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    return true;
+}
+
+bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
+    if (digits.empty())
+        return false;
+    const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
+    std::uint64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        if (v > limit)
+            return false;
+    }
+    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
+                     : static_cast<std::int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+bool TryStrToInt(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    const std::string_view s = text.substr(i);
+    if (s.empty())
+        return false;
+    if (s[0] == '-' || s[0] == '+')
+        return ParseDecimal(s.substr(1), s[0] == '-', value);
+    if (s[0] == '$' || s[0] == 'x' || s[0] == 'X')
+        return ParseHex(s.substr(1), value);
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        return ParseHex(s.substr(2), value);
+    }
+    return ParseDecimal(s, false, value);
+}
+
+std::string IntToStr(std::int32_t value) {
+    return std::to_string(value);
+}
+
+bool TryStrToBool(std::string_view text, bool& value) {
+    std::int32_t number = 0;
+    if (TryStrToInt(text, number)) {
+        value = number != 0;
+        return true;
+    }
+    if (SameText(text, "True")) {
+        value = true;
+        return true;
+    }
+    if (SameText(text, "False")) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool StrToBool(std::string_view text) {
+    bool value = false;
+    if (!TryStrToBool(text, value)) {
+        throw EConvertError(Format("'%s' is not a valid boolean value", {text}));
+    }
+    return value;
+}
