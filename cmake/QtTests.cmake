@@ -2,6 +2,8 @@
 function(add_gui_test name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE dazgui Qt6::Test)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE DAZ_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
     daz_set_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
