@@ -14,6 +14,8 @@ public:
     virtual ~TCustomIniFile() = default;
     TCustomIniFile(const TCustomIniFile&) = delete;
     TCustomIniFile& operator=(const TCustomIniFile&) = delete;
+    TCustomIniFile(TCustomIniFile&&) = default;
+    TCustomIniFile& operator=(TCustomIniFile&&) = default;
 
     // The path exactly as passed to the constructor or ChangePath.
     const std::string& Path() const { return FPath; }

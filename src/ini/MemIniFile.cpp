@@ -20,7 +20,8 @@ inline bool IsBlank(char c) {
 // and its position cached until the scan passes it, so the whole text is scanned once per byte.
 class TLineBreakFinder {
 public:
-    TLineBreakFinder(const char* begin, const char* end) : FEnd(end), FCr(begin), FLf(begin) {}
+    TLineBreakFinder(const char* begin, const char* end)
+        : FEnd(end), FCr(Find(begin, '\r')), FLf(Find(begin, '\n')) {}
 
     const char* Next(const char* from) {
         if (FCr < from)
@@ -52,6 +53,8 @@ std::unique_ptr<TMemIniFile> TMemIniFile::CreateForPath(std::string path) {
 }
 
 TMemIniFile::~TMemIniFile() = default;
+TMemIniFile::TMemIniFile(TMemIniFile&& other) noexcept = default;
+TMemIniFile& TMemIniFile::operator=(TMemIniFile&& other) noexcept = default;
 
 void TMemIniFile::Clear() {
     FSectionNames.Clear();

@@ -19,6 +19,8 @@ public:
     explicit TMemIniFile(std::string path);
     static std::unique_ptr<TMemIniFile> CreateForPath(std::string path);
     ~TMemIniFile() override;
+    TMemIniFile(TMemIniFile&& other) noexcept;
+    TMemIniFile& operator=(TMemIniFile&& other) noexcept;
 
     std::string GetString(std::string_view section, std::string_view key,
                           std::string_view def) const override;

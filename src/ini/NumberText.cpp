@@ -1,5 +1,7 @@
 #include "ini/NumberText.h"
 
+#include <charconv>
+
 #include "ini/Errors.h"
 #include "ini/Format.h"
 #include "ini/TextRules.h"
@@ -73,10 +75,33 @@ std::string IntToStr(std::int32_t value) {
     return std::to_string(value);
 }
 
+// A decimal number with an optional fraction and exponent ("1.5", "-2e3").
+static bool TryStrToFloat(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    text.remove_prefix(i);
+    if (text.empty())
+        return false;
+    const char first = text[0];
+    if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) {
+        return false;
+    }
+    if (first == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
 bool TryStrToBool(std::string_view text, bool& value) {
     std::int32_t number = 0;
     if (TryStrToInt(text, number)) {
         value = number != 0;
+        return true;
+    }
+    double real = 0;
+    if (TryStrToFloat(text, real)) {
+        value = real != 0;
         return true;
     }
     if (SameText(text, "True")) {

@@ -115,4 +115,11 @@ public:
         Assign(other);
         return *this;
     }
+    THashedStringList(THashedStringList&& other) noexcept : TStringList(true) {
+        TStringList::operator=(std::move(other));
+    }
+    THashedStringList& operator=(THashedStringList&& other) noexcept {
+        TStringList::operator=(std::move(other));
+        return *this;
+    }
 };

@@ -1,0 +1,220 @@
+// Saving never loses data: failures leave the original as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "ini/Errors.h"
+#include "ini/MemIniFile.h"
+#include "platform/FileSystem.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+const std::string kOriginal = "[Old]\r\nkeep=me\r\n\r\n";
+
+TMemIniFile BigDocument(const std::string& path) {
+    TMemIniFile ini(path);
+    for (int i = 0; i < 2000; ++i)
+        ini.WriteString("New", "key" + std::to_string(i), "value");
+    return ini;
+}
+
+enum class TOutcome { Saved, CreateError, WriteError, OtherError };
+
+TOutcome TrySave(TMemIniFile& ini) {
+    try {
+        ini.Save();
+        return TOutcome::Saved;
+    } catch (const EFCreateError& e) {
+        return e.Message() == "Cannot create file " + ini.Path() ? TOutcome::CreateError
+                                                                 : TOutcome::OtherError;
+    } catch (const EWriteError& e) {
+        return e.Message() == "Stream write error" ? TOutcome::WriteError : TOutcome::OtherError;
+    } catch (...) {
+        return TOutcome::OtherError;
+    }
+}
+
+// Runs body as the unprivileged user 65534 in a child process (root ignores permission bits);
+// gives body's result, or -1 when the test cannot drop privileges.
+int RunUnprivileged(const std::function<int()>& body) {
+    if (::geteuid() != 0)
+        return body();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(200);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 200 ? -1 : WEXITSTATUS(status);
+}
+
+class SaveFailure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::chmod(dir.Path().c_str(), 0777);
+        WriteBytes(path, kOriginal);
+    }
+    void ExpectOriginalUntouched(int entries = 1) {
+        EXPECT_EQ(ReadBytes(path), kOriginal);
+        EXPECT_EQ(CountEntries(dir.Path()), entries) << "a temporary file was left behind";
+    }
+
+    TTempDir dir;
+    std::string path = dir.File("doc.ini");
+};
+
+}  // namespace
+
+TEST_F(SaveFailure, MissingFolderAndFolderTargetCannotBeCreated) {
+    TMemIniFile missing(dir.File("no/such/folder/doc.ini"));
+    missing.WriteString("S", "k", "v");
+    EXPECT_EQ(TrySave(missing), TOutcome::CreateError);
+
+    TMemIniFile folder(dir.Path());
+    folder.WriteString("S", "k", "v");
+    EXPECT_EQ(TrySave(folder), TOutcome::CreateError);
+
+    TMemIniFile empty("");
+    EXPECT_EQ(TrySave(empty), TOutcome::CreateError);
+    ExpectOriginalUntouched();
+}
+
+TEST_F(SaveFailure, ShortWriteLeavesTheOriginal) {
+    TMemIniFile ini = BigDocument(path);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const TOutcome outcome = TrySave(ini);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    EXPECT_EQ(outcome, TOutcome::WriteError);
+    ExpectOriginalUntouched();
+    // The model is unchanged and a later save succeeds.
+    EXPECT_EQ(TrySave(ini), TOutcome::Saved);
+    EXPECT_EQ(ReadBytes(path), ini.SaveToText());
+}
+
+TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced) {
+    ::chmod(path.c_str(), 0444);
+    const int result = RunUnprivileged([this] {
+        TMemIniFile ini(path);
+        ini.WriteString("S", "k", "v");
+        return static_cast<int>(TrySave(ini));
+    });
+    if (result < 0)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, static_cast<int>(TOutcome::CreateError));
+    ExpectOriginalUntouched();
+}
+
+TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.Path().c_str(), 0555);
+    const int result = RunUnprivileged([this] {
+        TMemIniFile ini(path);
+        ini.WriteString("S", "k", "v");
+        if (TrySave(ini) != TOutcome::Saved)
+            return 1;
+        TMemIniFile fresh(dir.File("fresh.ini"));
+        fresh.WriteString("S", "k", "v");
+        return TrySave(fresh) == TOutcome::CreateError ? 0 : 2;
+    });
+    ::chmod(dir.Path().c_str(), 0777);
+    if (result < 0)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(path), "[Old]\r\nkeep=me\r\n\r\n[S]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST_F(SaveFailure, ReadOnlyFolderWithShortWriteKeepsTheOriginal) {
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.Path().c_str(), 0555);
+    const int result = RunUnprivileged([this] {
+        TMemIniFile ini = BigDocument(path);
+        rlimit small{4096, RLIM_INFINITY};
+        if (::getrlimit(RLIMIT_FSIZE, &small) != 0)
+            return 9;
+        small.rlim_cur = 4096;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
+            return 9;
+        return static_cast<int>(TrySave(ini));
+    });
+    ::chmod(dir.Path().c_str(), 0777);
+    if (result < 0)
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    EXPECT_EQ(result, static_cast<int>(TOutcome::WriteError));
+    ExpectOriginalUntouched();
+}
+
+TEST_F(SaveFailure, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
+    ::chmod(path.c_str(), 0640);
+    TMemIniFile ini(path);
+    ini.WriteString("S", "k", "v");
+    ASSERT_EQ(TrySave(ini), TOutcome::Saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+}
+
+TEST_F(SaveFailure, SymbolicLinksAreWrittenThrough) {
+    ASSERT_EQ(::symlink("doc.ini", dir.File("link.ini").c_str()), 0);
+    TMemIniFile ini(dir.File("link.ini"));
+    EXPECT_EQ(ini.GetString("Old", "keep", ""), "me");
+    ini.WriteString("S", "k", "v");
+    ASSERT_EQ(TrySave(ini), TOutcome::Saved);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ini")));
+    EXPECT_EQ(ReadBytes(path), ini.SaveToText());
+
+    // A dangling link creates its target; a loop cannot be written.
+    ASSERT_EQ(::symlink("target.ini", dir.File("dangling.ini").c_str()), 0);
+    TMemIniFile dangling(dir.File("dangling.ini"));
+    dangling.WriteString("S", "k", "v");
+    ASSERT_EQ(TrySave(dangling), TOutcome::Saved);
+    EXPECT_EQ(ReadBytes(dir.File("target.ini")), "[S]\r\nk=v\r\n\r\n");
+    ASSERT_EQ(::symlink("loop2.ini", dir.File("loop1.ini").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1.ini", dir.File("loop2.ini").c_str()), 0);
+    TMemIniFile loop(dir.File("loop1.ini"));
+    loop.WriteString("S", "k", "v");
+    EXPECT_EQ(TrySave(loop), TOutcome::CreateError);
+}
+
+TEST_F(SaveFailure, BackupNeverReplacesAndNeverMovesTheOriginal) {
+    const std::string backup = path + ".bak";
+    ASSERT_TRUE(MakeBackup(path, backup));
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+    EXPECT_EQ(ReadBytes(path), kOriginal);
+
+    TMemIniFile ini(path);
+    ini.WriteString("S", "k", "v");
+    ASSERT_EQ(TrySave(ini), TOutcome::Saved);
+    EXPECT_EQ(ReadBytes(backup), kOriginal);  // the save replaced the name, not the shared content
+    EXPECT_FALSE(MakeBackup(path, backup));
+    EXPECT_EQ(ReadBytes(backup), kOriginal);
+
+    // Whatever stands under the backup name stays: a folder, a dangling link.
+    std::filesystem::create_directory(dir.File("b.ini.bak"));
+    WriteBytes(dir.File("b.ini"), "x");
+    EXPECT_FALSE(MakeBackup(dir.File("b.ini"), dir.File("b.ini.bak")));
+    ASSERT_EQ(::symlink("nowhere", dir.File("c.ini.bak").c_str()), 0);
+    WriteBytes(dir.File("c.ini"), "x");
+    EXPECT_FALSE(MakeBackup(dir.File("c.ini"), dir.File("c.ini.bak")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere")));
+    EXPECT_FALSE(MakeBackup(dir.File("missing.ini"), dir.File("missing.ini.bak")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.ini.bak")));
+}

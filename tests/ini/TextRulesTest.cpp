@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "ini/Format.h"
+#include "ini/TextRules.h"
+
+TEST(TextRules, CaseFoldingTouchesAsciiLettersOnly) {
+    EXPECT_EQ(UpperCase("abc-XYZ_09"), "ABC-XYZ_09");
+    EXPECT_EQ(UpperCase("\xE9\xC9"), "\xE9\xC9");
+    EXPECT_TRUE(SameText("Key", "kEY"));
+    EXPECT_FALSE(SameText("\xE9", "\xC9"));
+    EXPECT_FALSE(SameText("ab", "abc"));
+    EXPECT_EQ(FoldedHash("Server"), FoldedHash("sERVER"));
+}
+
+TEST(TextRules, TrimRemovesControlBytesAndSpaces) {
+    EXPECT_EQ(TrimBlanks(std::string_view("\t \x01 a b \x1f\x20", 9)), "a b");
+    EXPECT_EQ(TrimBlanks(std::string("\0x\0", 3)), "x");
+    EXPECT_EQ(TrimBlanks("   "), "");
+    EXPECT_EQ(TrimBlanks("\xA0x\xA0"), "\xA0x\xA0");  // bytes above 0x20 are text
+}
+
+TEST(TextRules, NameValueRuleSplitsAtFirstEquals) {
+    struct Case {
+        const char* line;
+        const char* name;
+        const char* value;
+        bool hasSeparator;
+    };
+    const Case cases[] = {
+        {"a=b=c", "a", "b=c", true}, {"=v", "", "v", true}, {"noequals", "", "", false},
+        {"k=", "k", "", true},       {"=", "", "", true},   {" a = b ", " a ", " b ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(NameOfLine(c.line), c.name);
+        EXPECT_EQ(ValueOfLine(c.line), c.value);
+        EXPECT_EQ(HasNameValueSeparator(c.line), c.hasSeparator);
+    }
+}
+
+TEST(Format, FillsPlaceholdersInOrder) {
+    EXPECT_EQ(Format("Delete Sections %s[%d]", {"Paths", 1}), "Delete Sections Paths[1]");
+    EXPECT_EQ(Format("100%% %s %s", {"a"}), "100% a %s");
+    EXPECT_EQ(Format("%s", {std::string("a\0b", 3)}), std::string("a\0b", 3));
+}
