@@ -1,0 +1,333 @@
+#include "cli/BatchScript.h"
+
+#include <array>
+
+#include "cli/DocumentQueries.h"
+#include "ini/Format.h"
+#include "ini/MemIniFile.h"
+#include "ini/NumberText.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// What the last word of a command must hold besides text.
+enum class TLastWord { Text, Number, Flag };
+
+struct TCommandSpec {
+    std::string_view Name;
+    TBatchOp Op;
+    int WordsAfter;         // words after the command word
+    std::string_view Form;  // for messages: the words it takes
+    TLastWord Last;
+};
+
+constexpr std::array<TCommandSpec, 13> kCommands{{
+    {"get", TBatchOp::Get, 3, "S K D", TLastWord::Text},
+    {"number", TBatchOp::Number, 3, "S K D", TLastWord::Number},
+    {"flag", TBatchOp::Flag, 3, "S K 0|1", TLastWord::Flag},
+    {"set", TBatchOp::Set, 3, "S K V", TLastWord::Text},
+    {"setnumber", TBatchOp::SetNumber, 3, "S K N", TLastWord::Number},
+    {"setflag", TBatchOp::SetFlag, 3, "S K 0|1", TLastWord::Flag},
+    {"del", TBatchOp::Del, 2, "S K", TLastWord::Text},
+    {"erase", TBatchOp::Erase, 1, "S", TLastWord::Text},
+    {"sections", TBatchOp::Sections, 0, "", TLastWord::Text},
+    {"keys", TBatchOp::Keys, 1, "S", TLastWord::Text},
+    {"lines", TBatchOp::Lines, 1, "S", TLastWord::Text},
+    {"cat", TBatchOp::Cat, 0, "", TLastWord::Text},
+    {"save", TBatchOp::Save, 0, "", TLastWord::Text},
+}};
+
+const TCommandSpec* FindCommand(std::string_view name) {
+    for (const TCommandSpec& spec : kCommands) {
+        if (spec.Name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            words.push_back(line.substr(start));
+            return words;
+        }
+        words.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+// Parses one non-empty line into command; false with the message (without the line number).
+bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error) {
+    std::vector<std::string_view> words = SplitWords(line);
+    const TCommandSpec* spec = FindCommand(words[0]);
+    if (spec == nullptr) {
+        error = Format("unknown command '%s'", {EscapeText(words[0])});
+        return false;
+    }
+    const int found = static_cast<int>(words.size()) - 1;
+    if (found != spec->WordsAfter) {
+        if (spec->WordsAfter == 0) {
+            error = Format("'%s' takes no words after it, found %d", {spec->Name, found});
+        } else {
+            error = Format("'%s' takes %d %s after it (%s), found %d",
+                           {spec->Name, spec->WordsAfter, spec->WordsAfter == 1 ? "word" : "words",
+                            spec->Form, found});
+        }
+        return false;
+    }
+    command.Op = spec->Op;
+    command.Args.clear();
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::string decoded;
+        std::string reason;
+        if (!UnescapeWord(words[i], decoded, reason)) {
+            error = Format("word %d: %s", {static_cast<int>(i) + 1, reason});
+            return false;
+        }
+        command.Args.push_back(std::move(decoded));
+    }
+    if (spec->Last == TLastWord::Number) {
+        if (!TryStrToInt(command.Args.back(), command.Number)) {
+            error = Format("'%s' needs a 32-bit integer as its last word, found '%s'",
+                           {spec->Name, EscapeText(command.Args.back())});
+            return false;
+        }
+    } else if (spec->Last == TLastWord::Flag) {
+        const std::string& flag = command.Args.back();
+        if (flag != "0" && flag != "1") {
+            error = Format("'%s' needs 0 or 1 as its last word, found '%s'",
+                           {spec->Name, EscapeText(flag)});
+            return false;
+        }
+        command.Number = flag == "1" ? 1 : 0;
+    }
+    return true;
+}
+
+// Collects the batch's printed output and hands it to the stream in large pieces.
+class TBatchOutput {
+public:
+    explicit TBatchOutput(std::ostream& out) : FOut(out) {}
+    ~TBatchOutput() { Flush(); }
+    TBatchOutput(const TBatchOutput&) = delete;
+    TBatchOutput& operator=(const TBatchOutput&) = delete;
+
+    void EscapedLine(std::string_view text) {
+        AppendEscaped(FBuffer, text);
+        FBuffer.push_back('\n');
+        MaybeFlush();
+    }
+    void Raw(std::string_view bytes) {
+        FBuffer.append(bytes);
+        MaybeFlush();
+    }
+    void List(const TStringList& list) {
+        for (int i = 0; i < list.Count(); ++i)
+            EscapedLine(list[i]);
+    }
+    void Flush() {
+        FOut.write(FBuffer.data(), static_cast<std::streamsize>(FBuffer.size()));
+        FBuffer.clear();
+    }
+
+private:
+    void MaybeFlush() {
+        if (FBuffer.size() >= 1 << 16)
+            Flush();
+    }
+
+    std::ostream& FOut;
+    std::string FBuffer;
+};
+
+}  // namespace
+
+bool UnescapeWord(std::string_view word, std::string& out, std::string& error) {
+    out.clear();
+    out.reserve(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        if (i + 1 >= word.size()) {
+            error = "a lone backslash ends the word (write \\\\ for a backslash)";
+            return false;
+        }
+        const char e = word[++i];
+        switch (e) {
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 'x': {
+                const int high = i + 1 < word.size() ? HexValue(word[i + 1]) : -1;
+                const int low = i + 2 < word.size() ? HexValue(word[i + 2]) : -1;
+                if (high < 0 || low < 0) {
+                    error = "\\x needs two hexadecimal digits";
+                    return false;
+                }
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                break;
+            }
+            default:
+                error = Format("unknown escape '\\%s'", {EscapeText(std::string_view(&e, 1))});
+                return false;
+        }
+    }
+    return true;
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out.append("\\x");
+                    out.push_back(kHexDigits[byte >> 4]);
+                    out.push_back(kHexDigits[byte & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text);
+    return out;
+}
+
+bool TBatchScript::Parse(std::string_view text, std::string& error) {
+    std::vector<TBatchCommand> commands;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        // A CR that ends a line belongs to a CR LF line break, not to the last word.
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        TBatchCommand command;
+        command.Line = lineNumber;
+        std::string reason;
+        if (!ParseLine(line, command, reason)) {
+            error = Format("line %d: %s", {lineNumber, reason});
+            return false;
+        }
+        commands.push_back(std::move(command));
+    }
+    FCommands = std::move(commands);
+    return true;
+}
+
+bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out,
+                       const std::function<void()>& save) const {
+    TBatchOutput output(out);
+    bool changed = false;
+    for (const TBatchCommand& command : FCommands) {
+        const std::vector<std::string>& a = command.Args;
+        switch (command.Op) {
+            case TBatchOp::Get:
+                output.EscapedLine(doc.GetString(a[0], a[1], a[2]));
+                break;
+            case TBatchOp::Number:
+                output.EscapedLine(IntToStr(doc.GetNumber(a[0], a[1], command.Number)));
+                break;
+            case TBatchOp::Flag:
+                output.EscapedLine(doc.GetFlag(a[0], a[1], command.Number != 0) ? "1" : "0");
+                break;
+            case TBatchOp::Set:
+                doc.WriteString(a[0], a[1], a[2]);
+                changed = true;
+                break;
+            case TBatchOp::SetNumber:
+                doc.WriteNumber(a[0], a[1], command.Number);
+                changed = true;
+                break;
+            case TBatchOp::SetFlag:
+                doc.WriteFlag(a[0], a[1], command.Number != 0);
+                changed = true;
+                break;
+            case TBatchOp::Del:
+                changed = DeleteExistingKey(doc, a[0], a[1]) || changed;
+                break;
+            case TBatchOp::Erase:
+                changed = EraseExistingSection(doc, a[0]) || changed;
+                break;
+            case TBatchOp::Sections: {
+                TStringList list;
+                doc.GetSectionNames(list);
+                output.List(list);
+                break;
+            }
+            case TBatchOp::Keys: {
+                TStringList list;
+                doc.GetSectionKeys(a[0], list);
+                output.List(list);
+                break;
+            }
+            case TBatchOp::Lines: {
+                TStringList list;
+                doc.GetSectionLines(a[0], list);
+                output.List(list);
+                break;
+            }
+            case TBatchOp::Cat:
+                doc.WriteText([&output](std::string_view bytes) { output.Raw(bytes); });
+                break;
+            case TBatchOp::Save:
+                // What was printed so far reaches the output before the file is written.
+                output.Flush();
+                save();
+                changed = false;
+                break;
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// TBatchScript: the command script that `dazirever-cli batch` reads from standard input. One
+// command a line, words separated by TAB, backslash escapes inside words. The whole script is
+// parsed and checked first; Run then executes it on one document in memory.
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TMemIniFile;
+
+// Decodes the escapes \\ \t \n \r and \xHH (two hexadecimal digits, either case) of word into
+// out. False, with a short reason in error, on any other escape or an incomplete one.
+bool UnescapeWord(std::string_view word, std::string& out, std::string& error);
+
+// Appends text to out with backslash, TAB, LF and CR written as \\ \t \n \r and every other
+// byte below 0x20, and 0x7F, as \xHH (upper-case digits). Bytes from 0x80 pass unchanged.
+void AppendEscaped(std::string& out, std::string_view text);
+// AppendEscaped into a new text.
+std::string EscapeText(std::string_view text);
+
+enum class TBatchOp {
+    Get,
+    Number,
+    Flag,
+    Set,
+    SetNumber,
+    SetFlag,
+    Del,
+    Erase,
+    Sections,
+    Keys,
+    Lines,
+    Cat,
+    Save
+};
+
+// One checked command: its decoded arguments and, for the numeric and flag forms, the number.
+struct TBatchCommand {
+    TBatchOp Op = TBatchOp::Save;
+    int Line = 0;                   // 1-based line of the script
+    std::vector<std::string> Args;  // decoded words after the command word
+    std::int32_t Number = 0;        // number's D, setnumber's N, flag's and setflag's 0 or 1
+};
+
+class TBatchScript {
+public:
+    // Parses and checks the whole script: command names, word counts, escapes, and the numbers
+    // and flags. False with "line N: ..." in error on the first faulty line; commands untouched.
+    bool Parse(std::string_view text, std::string& error);
+
+    const std::vector<TBatchCommand>& Commands() const { return FCommands; }
+
+    // Runs every command on doc, printing to out; save is called for each `save` command.
+    // Returns whether the document changed after the last `save` (or from the start). File
+    // errors of save propagate as the engine raises them.
+    bool Run(TMemIniFile& doc, std::ostream& out, const std::function<void()>& save) const;
+
+private:
+    std::vector<TBatchCommand> FCommands;
+};

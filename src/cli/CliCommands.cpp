@@ -1,0 +1,308 @@
+#include "cli/CliCommands.h"
+
+#include <array>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "cli/BatchScript.h"
+#include "cli/DocumentQueries.h"
+#include "ini/Errors.h"
+#include "ini/Format.h"
+#include "ini/MemIniFile.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "dazirever-cli";
+
+// Which options a command takes.
+enum class TOptions { None, Write, Batch };
+
+struct TCommandSpec {
+    std::string_view Name;
+    int MinOperands;  // FILE included
+    int MaxOperands;
+    TOptions Options;
+    std::string_view Form;
+};
+
+constexpr std::array<TCommandSpec, 10> kCommands{{
+    {"sections", 1, 1, TOptions::None, "FILE"},
+    {"keys", 2, 2, TOptions::None, "FILE SECTION"},
+    {"lines", 2, 2, TOptions::None, "FILE SECTION"},
+    {"get", 3, 4, TOptions::None, "FILE SECTION KEY [DEFAULT]"},
+    {"set", 4, 4, TOptions::Write, "[OPT] FILE SECTION KEY VALUE"},
+    {"del", 3, 3, TOptions::Write, "[OPT] FILE SECTION KEY"},
+    {"erase", 2, 2, TOptions::Write, "[OPT] FILE SECTION"},
+    {"normalize", 1, 1, TOptions::Write, "[OPT] FILE"},
+    {"cat", 1, 1, TOptions::None, "FILE"},
+    {"batch", 1, 1, TOptions::Batch, "[--dry-run] [OPT] FILE"},
+}};
+
+// A wrong command line; the message says what is wrong.
+struct TUsageError {
+    std::string Message;
+};
+
+struct TCommandLine {
+    const TCommandSpec* Spec = nullptr;
+    bool Help = false;
+    bool Backup = false;
+    bool DryRun = false;
+    std::optional<std::string> Output;
+    std::vector<std::string> Operands;  // FILE first
+};
+
+const TCommandSpec* FindCommand(std::string_view name) {
+    for (const TCommandSpec& spec : kCommands) {
+        if (spec.Name == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// Options stand between the command and FILE; "--" ends them, so later words (a value that
+// begins with "-", say) are always operands.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    TCommandLine line;
+    if (args.empty())
+        throw TUsageError{"no command given"};
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        line.Help = true;
+        return line;
+    }
+    line.Spec = FindCommand(args[0]);
+    if (line.Spec == nullptr)
+        throw TUsageError{Format("unknown command '%s'", {args[0]})};
+    const TCommandSpec& spec = *line.Spec;
+    std::size_t i = 1;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-')
+            break;
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            line.Help = true;
+            return line;
+        }
+        const bool isOutput = arg == "--output" || arg.starts_with("--output=");
+        const bool known = arg == "--backup" || arg == "--dry-run" || isOutput;
+        if (!known)
+            throw TUsageError{Format("unknown option '%s'", {arg})};
+        const bool allowed = (spec.Options == TOptions::Batch) ||
+                             (spec.Options == TOptions::Write && arg != "--dry-run");
+        if (!allowed) {
+            const std::string_view name = isOutput ? std::string_view("--output") : arg;
+            throw TUsageError{Format("%s does not take %s", {spec.Name, name})};
+        }
+        if (arg == "--backup") {
+            line.Backup = true;
+        } else if (arg == "--dry-run") {
+            line.DryRun = true;
+        } else {
+            if (line.Output)
+                throw TUsageError{"--output given twice"};
+            if (arg == "--output") {
+                if (i + 1 >= args.size())
+                    throw TUsageError{"--output needs a file name"};
+                line.Output = args[++i];
+            } else {
+                line.Output = arg.substr(std::string_view("--output=").size());
+            }
+            if (line.Output->empty())
+                throw TUsageError{"--output needs a file name"};
+        }
+    }
+    line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    const auto count = static_cast<int>(line.Operands.size());
+    if (count < spec.MinOperands || count > spec.MaxOperands) {
+        throw TUsageError{Format("%s takes %s", {spec.Name, spec.Form})};
+    }
+    if (line.Operands[0].empty())
+        throw TUsageError{"FILE is an empty name"};
+    return line;
+}
+
+// Prints each entry of list on a line of its own, as it is, in large pieces.
+void PrintList(const TStringList& list, std::ostream& out) {
+    std::string buffer;
+    for (int i = 0; i < list.Count(); ++i) {
+        buffer.append(list[i]);
+        buffer.push_back('\n');
+        if (buffer.size() >= 1 << 16) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}
+
+std::string ReadAll(std::istream& in) {
+    std::string text;
+    std::array<char, 1 << 16> chunk{};
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    return text;
+}
+
+// Writes the document where the command line says, making the backup first when asked for.
+class TSaver {
+public:
+    TSaver(TMemIniFile& doc, const TCommandLine& line) : FDoc(doc), FLine(line) {}
+
+    void Save() {
+        if (FLine.DryRun)
+            return;
+        if (FLine.Backup && !FBackupTried) {
+            // As in the editor: only an existing file gets a backup, an existing .bak is kept,
+            // and a failed backup does not stop the save.
+            FBackupTried = true;
+            if (FileExists(FDoc.Path()))
+                MakeBackup(FDoc.Path(), FDoc.Path() + ".bak");
+        }
+        FDoc.Save();
+    }
+
+private:
+    TMemIniFile& FDoc;
+    const TCommandLine& FLine;
+    bool FBackupTried = false;
+};
+
+int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
+    TBatchScript script;
+    std::string error;
+    if (!script.Parse(ReadAll(in), error)) {
+        err << kProgram << ": " << error << '\n';
+        return CliError;
+    }
+    TMemIniFile doc(line.Operands[0]);
+    if (line.Output)
+        doc.ChangePath(*line.Output, false);
+    TSaver saver(doc, line);
+    if (script.Run(doc, out, [&saver] { saver.Save(); }))
+        saver.Save();
+    return CliOk;
+}
+
+int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
+    const std::string_view name = line.Spec->Name;
+    if (name == "batch")
+        return RunBatch(line, in, out, err);
+
+    const std::vector<std::string>& a = line.Operands;
+    TMemIniFile doc(a[0]);
+    if (line.Output)
+        doc.ChangePath(*line.Output, false);
+    TSaver saver(doc, line);
+    TStringList list;
+    if (name == "sections") {
+        doc.GetSectionNames(list);
+        PrintList(list, out);
+    } else if (name == "keys") {
+        doc.GetSectionKeys(a[1], list);
+        PrintList(list, out);
+    } else if (name == "lines") {
+        doc.GetSectionLines(a[1], list);
+        PrintList(list, out);
+    } else if (name == "get") {
+        if (a.size() < 4 && !HasKey(doc, a[1], a[2]))
+            return CliNotFound;
+        out << doc.GetString(a[1], a[2], a.size() == 4 ? a[3] : std::string()) << '\n';
+    } else if (name == "set") {
+        doc.WriteString(a[1], a[2], a[3]);
+        saver.Save();
+    } else if (name == "del") {
+        // Nothing to delete leaves FILE as it is; --output still gets the document.
+        if (DeleteExistingKey(doc, a[1], a[2]) || line.Output)
+            saver.Save();
+    } else if (name == "erase") {
+        if (EraseExistingSection(doc, a[1]) || line.Output)
+            saver.Save();
+    } else if (name == "normalize") {
+        saver.Save();
+    } else if (name == "cat") {
+        doc.WriteText([&out](std::string_view bytes) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        });
+    }
+    return CliOk;
+}
+
+}  // namespace
+
+std::string CliUsage() {
+    return R"(Usage: dazirever-cli COMMAND [OPT] FILE [ARGUMENTS]
+Reads and changes INI files with the engine of the Daz Irever editor.
+
+Commands:
+  sections FILE                    section names, one a line, document order, repeats included
+  keys FILE SECTION                the section's key names
+  lines FILE SECTION               the section's lines as stored
+  get FILE SECTION KEY [DEFAULT]   the value; without DEFAULT a missing key prints nothing, exit 1
+  set [OPT] FILE SECTION KEY VALUE write the entry, save
+  del [OPT] FILE SECTION KEY       delete the entry, save (nothing is written when it is missing)
+  erase [OPT] FILE SECTION         delete the section, save (nothing is written when it is missing)
+  normalize [OPT] FILE             read and write back in the editor's format
+  cat FILE                         the bytes that saving would write, to standard output
+  batch [--dry-run] [OPT] FILE     commands from standard input, see below
+
+A missing FILE reads as an empty document. Saving loses comments, blank lines and the text
+before the first section, as the editor does.
+
+OPT:
+  --backup        before saving, keep the previous file as FILE.bak (OUT.bak with --output);
+                  an existing .bak is never replaced
+  --output OUT    write OUT instead; FILE is left untouched
+  --dry-run       (batch) run the commands but write no file
+  --              ends the options
+
+Batch: one command a line, words separated by TAB; empty lines are skipped. Inside a word
+\\, \t, \n, \r and \xHH stand for a backslash, TAB, LF, CR and the byte HH.
+  get S K D        the value, or D              set S K V          write the entry
+  number S K D     the value as a number        setnumber S K N    write a number
+  flag S K 0|1     the value as a flag: 1 or 0  setflag S K 0|1    write 1 or 0
+  sections         section names                del S K            delete the entry
+  keys S           the section's key names      erase S            delete the section
+  lines S          the section's lines          save               write the file now
+  cat              the bytes saving would write, as they stand at that point
+Printed texts use the same escapes (and \xHH for other bytes below 0x20 and 0x7F), one a
+line. The whole script is checked before anything runs: an unknown command or a wrong number
+of words changes nothing and exits 2 naming the line. The file is saved at the end when
+something changed since the last save (never with --dry-run).
+
+Exit status: 0 done; 1 get found no such key and had no DEFAULT; 2 usage or file error (the
+file is left as it was).
+)";
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    try {
+        const TCommandLine line = ParseCommandLine(args);
+        if (line.Help) {
+            out << CliUsage();
+            out.flush();
+            return out ? CliOk : CliError;
+        }
+        const int status = RunCommand(line, in, out, err);
+        out.flush();
+        if (!out) {
+            err << kProgram << ": cannot write to standard output\n";
+            return CliError;
+        }
+        return status;
+    } catch (const TUsageError& e) {
+        err << kProgram << ": " << e.Message << " (see " << kProgram << " --help)\n";
+    } catch (const Exception& e) {
+        err << kProgram << ": " << e.Message() << '\n';
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": out of memory\n";
+    }
+    return CliError;
+}

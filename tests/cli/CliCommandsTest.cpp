@@ -1,0 +1,344 @@
+// The single commands of dazirever-cli, run in-process: output, exit status and the file
+// afterwards.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliTestSupport.h"
+#include "cli/CliCommands.h"
+
+namespace {
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override { WriteBytes(File, kDoc); }
+
+    TCliResult Run(const std::vector<std::string>& args, const std::string& stdinText = "") {
+        return RunInProcess(ExpandArgs(args, Dir), stdinText);
+    }
+
+    TTempDir Dir;
+    const std::string File = Dir.File("doc.ini");
+    const std::string Out = Dir.File("out.ini");
+};
+
+struct TReadCase {
+    std::vector<std::string> Args;
+    int Exit;
+    std::string Out;
+};
+
+void PrintTo(const TReadCase& c, std::ostream* os) {
+    for (const std::string& a : c.Args)
+        *os << '[' << a << ']';
+}
+
+class CliReadTest : public CliTest, public testing::WithParamInterface<TReadCase> {};
+
+TEST_P(CliReadTest, PrintsAsItIsAndLeavesTheFile) {
+    const TCliResult r = Run(GetParam().Args);
+    EXPECT_EQ(r.Exit, GetParam().Exit);
+    EXPECT_EQ(r.Out, GetParam().Out);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliReadTest,
+    testing::Values(
+        TReadCase{{"sections", "@FILE"}, 0, "Main\nEmpty\nDup\nmain\n"},
+        TReadCase{{"keys", "@FILE", "Dup"}, 0, "k\nK\n\n\n"},
+        TReadCase{{"keys", "@FILE", "MAIN"}, 0, "A\n"}, TReadCase{{"keys", "@FILE", "Nope"}, 0, ""},
+        TReadCase{{"lines", "@FILE", "dup"}, 0, "k=1\nK=2\nnoequals\n=x\n"},
+        TReadCase{{"lines", "@FILE", "Empty"}, 0, ""}, TReadCase{{"lines", "@FILE", "Nope"}, 0, ""},
+        TReadCase{{"get", "@FILE", "MAIN", "a"}, 0, "last\n"},
+        TReadCase{{"get", "@FILE", "Dup", "k"}, 0, "2\n"},
+        TReadCase{{"get", "@FILE", "Main", "B"}, 1, ""},
+        TReadCase{{"get", "@FILE", "main", "A", "unused"}, 0, "last\n"},
+        TReadCase{{"get", "@FILE", "Dup", ""}, 0, "x\n"},
+        TReadCase{{"get", "@FILE", "Dup", "noequals"}, 1, ""},
+        TReadCase{{"get", "@FILE", "Dup", "missing"}, 1, ""},
+        TReadCase{{"get", "@FILE", "Nope", "k"}, 1, ""},
+        TReadCase{{"get", "@FILE", "Dup", "missing", "fallback value"}, 0, "fallback value\n"},
+        TReadCase{{"get", "@FILE", "Dup", "missing", ""}, 0, "\n"},
+        TReadCase{{"get", "@FILE", "Nope", "orphan"}, 1, ""},
+        TReadCase{{"cat", "@FILE"}, 0, kNormal},
+        TReadCase{{"sections", "--", "@FILE"}, 0, "Main\nEmpty\nDup\nmain\n"}));
+
+TEST_F(CliTest, GetTellsAnEmptyValueFromAMissingKey) {
+    WriteBytes(File, "[S]\r\nempty=\r\nspaces=   \r\n");
+    for (const char* key : {"empty", "EMPTY", "spaces"}) {
+        const TCliResult r = Run({"get", "@FILE", "S", key});
+        EXPECT_EQ(r.Exit, CliOk) << key;
+        EXPECT_EQ(r.Out, "\n") << key;
+    }
+}
+
+TEST_F(CliTest, SingleCommandsPrintBytesAsTheyAre) {
+    WriteBytes(File, "[S\x7F\\n]\r\nk\\t=v\tw\x01\xC3\xA9\r\n");
+    EXPECT_EQ(Run({"sections", "@FILE"}).Out, "S\x7F\\n\n");
+    EXPECT_EQ(Run({"get", "@FILE", "S\x7F\\n", "k\\t"}).Out, "v\tw\x01\xC3\xA9\n");
+    EXPECT_EQ(Run({"lines", "@FILE", "S\x7F\\n"}).Out, "k\\t=v\tw\x01\xC3\xA9\n");
+}
+
+struct TWriteCase {
+    std::vector<std::string> Args;
+    std::string After;
+};
+
+void PrintTo(const TWriteCase& c, std::ostream* os) {
+    for (const std::string& a : c.Args)
+        *os << '[' << a << ']';
+}
+
+class CliWriteTest : public CliTest, public testing::WithParamInterface<TWriteCase> {};
+
+TEST_P(CliWriteTest, ChangesAndSavesThroughTheEngine) {
+    const TCliResult r = Run(GetParam().Args);
+    EXPECT_EQ(r.Exit, CliOk);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(ReadBytes(File), GetParam().After);
+    EXPECT_FALSE(Exists(File + ".bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliWriteTest,
+    testing::Values(
+        TWriteCase{{"set", "@FILE", "Dup", "k", "3"},
+                   kMain + kEmpty + "[Dup]\r\nk=1\r\nk=3\r\nnoequals\r\n=x\r\n\r\n" + kLast},
+        TWriteCase{{"set", "@FILE", "Main", "A", "-5"},
+                   kMain + kEmpty + kDup + "[main]\r\nA=-5\r\n\r\n"},
+        TWriteCase{{"set", "@FILE", "New", " key", " spaced = value "},
+                   kNormal + "[New]\r\n key= spaced = value \r\n\r\n"},
+        TWriteCase{{"set", "@FILE", "main", "--backup", "-v"},
+                   kMain + kEmpty + kDup + "[main]\r\nA=last\r\n--backup=-v\r\n\r\n"},
+        TWriteCase{{"set", "@FILE", "", "k", ""}, kNormal + "[]\r\nk=\r\n\r\n"},
+        TWriteCase{{"del", "@FILE", "Dup", "k"},
+                   kMain + kEmpty + "[Dup]\r\nk=1\r\nnoequals\r\n=x\r\n\r\n" + kLast},
+        TWriteCase{{"del", "@FILE", "Dup", ""},
+                   kMain + kEmpty + "[Dup]\r\nk=1\r\nK=2\r\nnoequals\r\n\r\n" + kLast},
+        TWriteCase{{"del", "@FILE", "MAIN", "a"}, kMain + kEmpty + kDup + "[main]\r\n\r\n"},
+        TWriteCase{{"erase", "@FILE", "MAIN"}, kMain + kEmpty + kDup},
+        TWriteCase{{"erase", "@FILE", "empty"}, kMain + kDup + kLast},
+        TWriteCase{{"normalize", "@FILE"}, kNormal},
+        // Nothing to delete: the file is not rewritten, so its comments survive.
+        TWriteCase{{"del", "@FILE", "Dup", "missing"}, kDoc},
+        TWriteCase{{"del", "@FILE", "Dup", "noequals"}, kDoc},
+        TWriteCase{{"erase", "@FILE", "Nope"}, kDoc}));
+
+TEST_F(CliTest, AMissingFileReadsAsEmptyAndSetCreatesIt) {
+    const std::string missing = Dir.File("new.ini");
+    EXPECT_EQ(RunInProcess({"sections", missing}).Exit, CliOk);
+    EXPECT_EQ(RunInProcess({"get", missing, "S", "K"}).Exit, CliNotFound);
+    EXPECT_EQ(RunInProcess({"cat", missing}).Out, "");
+    EXPECT_EQ(RunInProcess({"del", missing, "S", "K"}).Exit, CliOk);
+    EXPECT_FALSE(Exists(missing));
+    EXPECT_EQ(RunInProcess({"set", missing, "S", "K", "V"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(missing), "[S]\r\nK=V\r\n\r\n");
+}
+
+TEST_F(CliTest, NormalizeOfADocumentWithoutSectionsWritesZeroBytes) {
+    WriteBytes(File, "; only a comment\r\n\r\norphan=1\r\n");
+    EXPECT_EQ(Run({"normalize", "@FILE"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File), "");
+}
+
+TEST_F(CliTest, AFileNameBeginningWithADashFollowsDoubleDash) {
+    const std::string dashed = Dir.File("-dash.ini");
+    WriteBytes(dashed, "[S]\r\nk=v\r\n");
+    // Inside the scratch folder the name really begins with "-".
+    const TCliResult r = RunInProcess({"set", "--", dashed, "S", "k", "w"});
+    EXPECT_EQ(r.Exit, CliOk) << r.Err;
+    EXPECT_EQ(ReadBytes(dashed), "[S]\r\nk=w\r\n\r\n");
+}
+
+TEST_F(CliTest, OutputWritesOutAndLeavesFile) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string OutBytes;
+    };
+    const std::vector<TCase> cases = {
+        {{"set", "--output", "@OUT", "@FILE", "S", "K", "V"}, kNormal + "[S]\r\nK=V\r\n\r\n"},
+        {{"set", "--output=@OUT", "@FILE", "S", "K", "V"}, kNormal + "[S]\r\nK=V\r\n\r\n"},
+        {{"normalize", "--output", "@OUT", "@FILE"}, kNormal},
+        {{"erase", "--output", "@OUT", "@FILE", "Dup"}, kMain + kEmpty + kLast},
+        // With --output the result is always written, even when nothing was deleted.
+        {{"del", "--output", "@OUT", "@FILE", "S", "missing"}, kNormal},
+        {{"erase", "--output", "@OUT", "@FILE", "missing"}, kNormal},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(Out, "previous out");
+        const TCliResult r = Run(c.Args);
+        EXPECT_EQ(r.Exit, CliOk) << c.Args[0] << r.Err;
+        EXPECT_EQ(ReadBytes(Out), c.OutBytes) << c.Args[0];
+        EXPECT_EQ(ReadBytes(File), kDoc) << c.Args[0];
+        EXPECT_FALSE(Exists(Out + ".bak"));
+    }
+}
+
+TEST_F(CliTest, BackupKeepsThePreviousFileAndNeverReplacesABak) {
+    ASSERT_EQ(Run({"set", "--backup", "@FILE", "S", "K", "1"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File + ".bak"), kDoc);
+    EXPECT_EQ(ReadBytes(File), kNormal + "[S]\r\nK=1\r\n\r\n");
+
+    ASSERT_EQ(Run({"set", "--backup", "@FILE", "S", "K", "2"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File + ".bak"), kDoc);
+    EXPECT_EQ(ReadBytes(File), kNormal + "[S]\r\nK=2\r\n\r\n");
+}
+
+TEST_F(CliTest, BackupLeavesAnExistingBakAsItWas) {
+    for (const std::string command : {"set", "del", "erase", "normalize"}) {
+        WriteBytes(File, kDoc);
+        WriteBytes(File + ".bak", "older backup");
+        std::vector<std::string> args = {command, "--backup", "@FILE", "Dup", "k", "v"};
+        args.resize(command == "set" ? 6 : command == "del" ? 5 : command == "erase" ? 4 : 3);
+        const TCliResult r = Run(args);
+        EXPECT_EQ(r.Exit, CliOk) << command << r.Err;
+        EXPECT_EQ(ReadBytes(File + ".bak"), "older backup") << command;
+        EXPECT_NE(ReadBytes(File), kDoc) << command;
+    }
+}
+
+TEST_F(CliTest, BackupWithOutputBacksUpTheFileBeingReplaced) {
+    WriteBytes(Out, "previous out");
+    ASSERT_EQ(Run({"normalize", "--backup", "--output", "@OUT", "@FILE"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(Out + ".bak"), "previous out");
+    EXPECT_EQ(ReadBytes(Out), kNormal);
+    EXPECT_FALSE(Exists(File + ".bak"));
+    EXPECT_EQ(ReadBytes(File), kDoc);
+}
+
+TEST_F(CliTest, BackupOfAFileThatDoesNotExistYetMakesNone) {
+    const std::string fresh = Dir.File("fresh.ini");
+    ASSERT_EQ(RunInProcess({"set", "--backup", fresh, "S", "K", "V"}).Exit, CliOk);
+    EXPECT_FALSE(Exists(fresh + ".bak"));
+    EXPECT_EQ(ReadBytes(fresh), "[S]\r\nK=V\r\n\r\n");
+}
+
+struct TUsageCase {
+    std::vector<std::string> Args;
+    std::string Message;
+};
+
+void PrintTo(const TUsageCase& c, std::ostream* os) {
+    for (const std::string& a : c.Args)
+        *os << '[' << a << ']';
+}
+
+class CliUsageTest : public CliTest, public testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(CliUsageTest, OneLineOnStandardErrorExitTwoFileUntouched) {
+    const TCliResult r = Run(GetParam().Args);
+    EXPECT_EQ(r.Exit, CliError);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "dazirever-cli: " + GetParam().Message + " (see dazirever-cli --help)\n");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+    EXPECT_FALSE(Exists(Out));
+    EXPECT_FALSE(Exists(File + ".bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CliUsageTest,
+    testing::Values(
+        TUsageCase{{}, "no command given"}, TUsageCase{{"frob", "@FILE"}, "unknown command 'frob'"},
+        TUsageCase{{"SET", "@FILE", "S", "K", "V"}, "unknown command 'SET'"},
+        TUsageCase{{"sections"}, "sections takes FILE"},
+        TUsageCase{{"sections", "@FILE", "extra"}, "sections takes FILE"},
+        TUsageCase{{"keys", "@FILE"}, "keys takes FILE SECTION"},
+        TUsageCase{{"lines", "@FILE", "S", "x"}, "lines takes FILE SECTION"},
+        TUsageCase{{"get", "@FILE", "S"}, "get takes FILE SECTION KEY [DEFAULT]"},
+        TUsageCase{{"get", "@FILE", "S", "K", "D", "x"}, "get takes FILE SECTION KEY [DEFAULT]"},
+        TUsageCase{{"set", "@FILE", "S", "K"}, "set takes [OPT] FILE SECTION KEY VALUE"},
+        TUsageCase{{"set", "--backup", "@FILE", "S", "K", "V", "W"},
+                   "set takes [OPT] FILE SECTION KEY VALUE"},
+        TUsageCase{{"del", "@FILE", "S"}, "del takes [OPT] FILE SECTION KEY"},
+        TUsageCase{{"erase", "@FILE"}, "erase takes [OPT] FILE SECTION"},
+        TUsageCase{{"normalize"}, "normalize takes [OPT] FILE"},
+        TUsageCase{{"cat", "@FILE", "@OUT"}, "cat takes FILE"},
+        TUsageCase{{"batch"}, "batch takes [--dry-run] [OPT] FILE"},
+        TUsageCase{{"set", "--bogus", "@FILE", "S", "K", "V"}, "unknown option '--bogus'"},
+        TUsageCase{{"set", "-b", "@FILE", "S", "K", "V"}, "unknown option '-b'"},
+        TUsageCase{{"get", "--backup", "@FILE", "S", "K"}, "get does not take --backup"},
+        TUsageCase{{"cat", "--output", "@OUT", "@FILE"}, "cat does not take --output"},
+        TUsageCase{{"sections", "--output=@OUT", "@FILE"}, "sections does not take --output"},
+        TUsageCase{{"set", "--dry-run", "@FILE", "S", "K", "V"}, "set does not take --dry-run"},
+        TUsageCase{{"normalize", "--output"}, "--output needs a file name"},
+        TUsageCase{{"normalize", "--output=", "@FILE"}, "--output needs a file name"},
+        TUsageCase{{"normalize", "--output", "", "@FILE"}, "--output needs a file name"},
+        TUsageCase{{"normalize", "--output", "@OUT", "--output", "@OUT", "@FILE"},
+                   "--output given twice"},
+        TUsageCase{{"normalize", ""}, "FILE is an empty name"},
+        TUsageCase{{"set", "--output", "@OUT", "@FILE", "S", "K"},
+                   "set takes [OPT] FILE SECTION KEY VALUE"}));
+
+TEST_F(CliTest, HelpPrintsTheUsageAndSucceeds) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}, {"set", "--help"}}) {
+        const TCliResult r = RunInProcess(args);
+        EXPECT_EQ(r.Exit, CliOk);
+        EXPECT_EQ(r.Out, CliUsage());
+        EXPECT_EQ(r.Err, "");
+    }
+    EXPECT_NE(CliUsage().find("batch [--dry-run] [OPT] FILE"), std::string::npos);
+}
+
+struct TFileErrorCase {
+    std::vector<std::string> Args;
+    std::string FailingPath;  // as passed, "@DIR" expanded
+};
+
+void PrintTo(const TFileErrorCase& c, std::ostream* os) {
+    for (const std::string& a : c.Args)
+        *os << '[' << a << ']';
+}
+
+class CliFileErrorTest : public CliTest, public testing::WithParamInterface<TFileErrorCase> {};
+
+TEST_P(CliFileErrorTest, EngineMessageExitTwoNothingChanged) {
+    const TCliResult r = Run(GetParam().Args);
+    const std::string failing = ExpandArgs({GetParam().FailingPath}, Dir)[0];
+    EXPECT_EQ(r.Exit, CliError);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "dazirever-cli: Cannot create file " + failing + "\n");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+    EXPECT_EQ(CountEntries(Dir.Path()), 1);  // no backup, no temporary file
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, CliFileErrorTest,
+    testing::Values(
+        TFileErrorCase{{"set", "--output", "@DIR/missing/out.ini", "@FILE", "S", "K", "V"},
+                       "@DIR/missing/out.ini"},
+        TFileErrorCase{{"normalize", "--output", "@DIR", "@FILE"}, "@DIR"},
+        TFileErrorCase{{"erase", "--backup", "--output", "@DIR/", "@FILE", "Dup"}, "@DIR/"},
+        TFileErrorCase{{"set", "@DIR/no/such.ini", "S", "K", "V"}, "@DIR/no/such.ini"},
+        TFileErrorCase{{"set", "@DIR", "S", "K", "V"}, "@DIR"}));
+
+TEST_F(CliTest, AnUnreadableFileGivesTheOpenErrorAndStaysAsItWas) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits are not enforced";
+    ASSERT_EQ(chmod(File.c_str(), 0), 0);
+    const TCliResult r = Run({"set", "--backup", "@FILE", "S", "K", "V"});
+    chmod(File.c_str(), 0644);
+    EXPECT_EQ(r.Exit, CliError);
+    EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + File + "\n");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+    EXPECT_FALSE(Exists(File + ".bak"));
+}
+
+TEST_F(CliTest, AFailingStandardOutputIsAnError) {
+    std::istringstream in;
+    std::ostream out(nullptr);
+    std::ostringstream err;
+    EXPECT_EQ(RunCli({"sections", File}, in, out, err), CliError);
+    EXPECT_EQ(err.str(), "dazirever-cli: cannot write to standard output\n");
+}
+
+}  // namespace
