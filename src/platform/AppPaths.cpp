@@ -1,0 +1,102 @@
+#include "platform/AppPaths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string WithTrailingSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string HomeDir() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        return home;
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 &&
+        result != nullptr && result->pw_dir != nullptr && result->pw_dir[0] == '/') {
+        return result->pw_dir;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) < path.size()) {
+            path.resize(static_cast<std::size_t>(length));
+            return path;
+        }
+        path.resize(path.size() * 2);  // possibly cut: try again with more room
+    }
+}
+
+std::string ExecutableDir() {
+    const std::string path = ExecutablePath();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return path.substr(0, slash + 1);
+}
+
+std::string UserConfigDir() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // A relative value is invalid by the XDG rules and is ignored.
+    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : std::string();
+    if (base.empty()) {
+        const std::string home = HomeDir();
+        if (home.empty())
+            return {};
+        base = WithTrailingSlash(home) + ".config";
+    }
+    return WithTrailingSlash(base) + "DazIrever/";
+}
+
+bool ForceDirectories(const std::string& dir) {
+    if (dir.empty())
+        return false;
+    if (IsFolder(dir))
+        return true;
+    // Walk down from the top, making each missing folder in turn.
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string part = dir.substr(0, slash);
+        if (!part.empty() && part.back() != '/' && mkdir(part.c_str(), 0700) != 0 &&
+            errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    return IsFolder(dir);
+}
+
+std::string ChooseSettingsDir(const std::string& exeDir, const std::string& configDir) {
+    if (!exeDir.empty() && IsFolder(exeDir) && access(exeDir.c_str(), W_OK | X_OK) == 0) {
+        return WithTrailingSlash(exeDir);
+    }
+    ForceDirectories(configDir);
+    return WithTrailingSlash(configDir);
+}
+
+std::string SettingsDir() {
+    return ChooseSettingsDir(ExecutableDir(), UserConfigDir());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// TIniOptions: the options store. Holds the editor's settings, its recent-files list and its
+// association list, read from and written to Options.ini through an in-memory INI document.
+// IniOptions is the program's one instance, made at start-up.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ini/MemIniFile.h"
+#include "ini/StringList.h"
+
+class TIniOptions final {
+public:
+    // Empty lists, no document; settings are zero until ReadOptions.
+    TIniOptions();
+    // Releases the lists and the document; writes nothing.
+    ~TIniOptions();
+    TIniOptions(const TIniOptions&) = delete;
+    TIniOptions& operator=(const TIniOptions&) = delete;
+
+    // Makes a document for path (loaded when the file exists; no file is created) and reads the
+    // settings from it. EFOpenError "Cannot open file %s" when the file exists but cannot be
+    // read; the store then keeps its previous document and settings.
+    void OpenOptions(const std::string& path);
+    // Reads section "Options" (defaults for missing keys, and for numbers and flags that are no
+    // integer), "Associate List" (or the single line "ini=0" when it is missing or empty) and
+    // the key names of "Recent Files". Nothing without a document.
+    void ReadOptions();
+    // Writes the six settings into section "Options" of the document: present keys change in
+    // place, missing ones are appended. The file does not change. Nothing without a document.
+    void WriteOptions();
+    // Writes the whole document to its file. EFCreateError or EWriteError on failure, with the
+    // store unchanged. Nothing without a document.
+    void UpdateOptionsFile();
+    // Puts path at the top of RecentFiles: an entry equal to it (ASCII case ignored) moves there
+    // keeping its spelling, otherwise path is inserted. True when the list changed.
+    bool AddRecentFile(std::string_view path);
+    // Rewrites section "Recent Files" (at the end of the document) from RecentFiles, one line
+    // "path=" per entry, and writes the whole document to its file. Errors as UpdateOptionsFile.
+    // Nothing without a document.
+    void SaveRecentFiles();
+
+    bool Backup = false;
+
+private:
+    std::unique_ptr<TMemIniFile> FIniFile;
+
+public:
+    std::int32_t FontSize = 0;
+    std::string FontName;
+    TStringList RecentFiles;
+    TStringList AssociateList;
+    bool EnableAssociate = false;
+    std::string ExternalEditor;
+    bool LoadLastFile = false;
+};
+
+// The global instance, present between CreateGlobalOptions and DestroyGlobalOptions.
+extern std::unique_ptr<TIniOptions> IniOptions;
+
+// Creates IniOptions (replacing any earlier one); the caller then opens it with OpenOptions.
+void CreateGlobalOptions();
+// Destroys IniOptions; nothing is written.
+void DestroyGlobalOptions();

@@ -1,0 +1,81 @@
+// Where the program keeps its files: its own path, the per-user folder, and the choice between
+// the executable's folder and the per-user folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SettingsTestSupport.h"
+#include "platform/AppPaths.h"
+#include "platform/Registry.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(AppPathsTest, ExecutablePathNamesThisTestProgram) {
+    const std::string path = ExecutablePath();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.front(), '/');
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::filesystem::path(path).filename(), "settings_tests");
+    const std::string dir = ExecutableDir();
+    EXPECT_EQ(dir, path.substr(0, path.rfind('/') + 1));
+}
+
+TEST(AppPathsTest, UserConfigDirFollowsXdgThenHome) {
+    TTempDir dir;
+    {
+        TScopedEnv xdg("XDG_CONFIG_HOME", dir.Path());
+        EXPECT_EQ(UserConfigDir(), dir.File("DazIrever/"));
+        EXPECT_EQ(DefaultRegistryStorePath(), dir.File("DazIrever/registry.txt"));
+    }
+    TScopedEnv home("HOME", dir.Path());
+    for (const std::optional<std::string>& value :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("relative/config")}) {
+        TScopedEnv xdg("XDG_CONFIG_HOME", value);
+        EXPECT_EQ(UserConfigDir(), dir.File(".config/DazIrever/")) << value.value_or("(unset)");
+    }
+}
+
+TEST(AppPathsTest, DefaultRegistryLivesInTheUserConfigDir) {
+    TTempDir dir;
+    TScopedEnv xdg("XDG_CONFIG_HOME", dir.File("config"));
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenRegKey("K", true));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("config/DazIrever/registry.txt")));
+}
+
+TEST(AppPathsTest, SettingsDirIsTheExecutablesFolderWhenWritable) {
+    TTempDir dir;
+    const std::string config = dir.File("config/DazIrever");
+    EXPECT_EQ(ChooseSettingsDir(dir.Path(), config), dir.Path() + "/");
+    EXPECT_EQ(ChooseSettingsDir(dir.Path() + "/", config), dir.Path() + "/");
+    EXPECT_FALSE(std::filesystem::exists(config));
+}
+
+TEST(AppPathsTest, SettingsDirFallsBackToTheUserFolderAndCreatesIt) {
+    TTempDir dir;
+    WriteBytes(dir.File("file"), "x");
+    const std::string config = dir.File("config/DazIrever");
+    for (const std::string& exeDir : {dir.File("missing"), dir.File("file"), std::string()}) {
+        EXPECT_EQ(ChooseSettingsDir(exeDir, config), config + "/") << exeDir;
+        EXPECT_TRUE(std::filesystem::is_directory(config));
+    }
+    EXPECT_EQ(std::filesystem::status(config).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST(AppPathsTest, ForceDirectoriesMakesEveryMissingLevel) {
+    TTempDir dir;
+    EXPECT_TRUE(ForceDirectories(dir.File("a/b/c/")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("a/b/c")));
+    EXPECT_TRUE(ForceDirectories(dir.File("a/b")));
+    WriteBytes(dir.File("file"), "x");
+    EXPECT_FALSE(ForceDirectories(dir.File("file")));
+    EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));
+    EXPECT_FALSE(ForceDirectories(""));
+}
+
+}  // namespace
