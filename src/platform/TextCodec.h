@@ -1,0 +1,32 @@
+#pragma once
+// The one boundary between document bytes and Qt text. A document whose bytes are valid UTF-8 is
+// shown as UTF-8; any other is shown byte by byte as Windows-1252 (the five bytes that code page
+// leaves undefined become the C1 control characters of the same value), so every byte
+// round-trips. Texts typed into a UTF-8 document are encoded as UTF-8.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+enum class TTextMode {
+    Utf8,        // the bytes are UTF-8 text
+    SingleByte,  // one byte per character, Windows-1252 letters; every byte value has a character
+};
+
+// Whether bytes are valid UTF-8 (shortest forms only, no surrogates, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Utf8 when bytes are valid UTF-8 (pure ASCII and the empty text included), else SingleByte.
+TTextMode DetectTextMode(std::string_view bytes);
+
+// The characters that bytes stand for in mode. In Utf8 mode, bytes that are not valid UTF-8 show
+// as U+FFFD (that text does not round-trip; DetectTextMode never picks Utf8 for it).
+QString ToDisplay(std::string_view bytes, TTextMode mode);
+
+// The bytes of text in mode. Utf8: UTF-8 (a lone surrogate becomes U+FFFD). SingleByte: each
+// character's byte; a character without one (outside Windows-1252 and C1) becomes "?".
+std::string FromDisplay(const QString& text, TTextMode mode);
+
+// Whether FromDisplay(text, mode) keeps every character (always true in Utf8 mode for proper
+// UTF-16); callers use it to warn before a character is replaced by "?".
+bool CanEncode(const QString& text, TTextMode mode);
