@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "ini/Errors.h"
 #include "ini/TextRules.h"
@@ -24,10 +25,8 @@ public:
         : FEnd(end), FCr(Find(begin, '\r')), FLf(Find(begin, '\n')) {}
 
     const char* Next(const char* from) {
-        if (FCr < from)
-            FCr = Find(from, '\r');
-        if (FLf < from)
-            FLf = Find(from, '\n');
+        if (FCr < from) FCr = Find(from, '\r');
+        if (FLf < from) FLf = Find(from, '\n');
         return std::min(FCr, FLf);
     }
 
@@ -59,6 +58,7 @@ TMemIniFile& TMemIniFile::operator=(TMemIniFile&& other) noexcept = default;
 void TMemIniFile::Clear() {
     FSectionNames.Clear();
     FSectionLines.clear();
+    FBuffers.clear();
     FByteOrderMark = false;
 }
 
@@ -80,7 +80,7 @@ void TMemIniFile::LoadFile() {
 
 void TMemIniFile::LoadFromText(std::string_view text) {
     auto buffer = std::make_shared<TFileBytes>();
-    buffer->Data.reset(new char[text.size() + 1]);
+    buffer->Data = TFileBytes::Allocate(text.size() + 1);
     std::memcpy(buffer->Data.get(), text.data(), text.size());
     buffer->Size = text.size();
     Clear();
@@ -89,7 +89,8 @@ void TMemIniFile::LoadFromText(std::string_view text) {
 
 // Splits the buffer into lines and parses them. Lines stay where they are in the buffer and are
 // borrowed by the lists; only a line with blanks around its "=" is rewritten, within its own
-// bytes, to name + "=" + value.
+// bytes, to name + "=" + value. A section's lines are gathered first so that its list is
+// allocated once at its exact size.
 void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     char* const data = buffer->Data.get();
     const char* const end = data + buffer->Size;
@@ -99,8 +100,16 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         FByteOrderMark = true;
         p += kByteOrderMark.size();
     }
+    FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
-    THashedStringList* current = nullptr;
+    std::vector<TListText> pending;
+    const auto flush = [&] {
+        if (FSectionLines.empty()) return;
+        std::vector<TListText>& items = FSectionLines.back().FItems;
+        items.reserve(pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(items));
+        pending.clear();
+    };
     TLineBreakFinder breaks(p, end);
     while (p < end) {
         char* const lineEnd = const_cast<char*>(breaks.Next(p));
@@ -115,20 +124,17 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
             ++first;
         while (last > first && IsBlank(last[-1]))
             --last;
-        if (first == last || *first == ';')
-            continue;
+        if (first == last || *first == ';') continue;
 
         if (*first == '[' && last[-1] == ']' && last - first >= 2) {
+            flush();
             const std::string_view name =
                 TrimBlanks(std::string_view(first + 1, static_cast<std::size_t>(last - first - 2)));
             FSectionNames.AddBorrowed(name.data(), name.size());
-            FSectionLines.push_back(std::make_unique<THashedStringList>());
-            current = FSectionLines.back().get();
-            current->AdoptBuffer(buffer);
+            FSectionLines.emplace_back();
             continue;
         }
-        if (!current)
-            continue;
+        if (FSectionLines.empty()) continue;
 
         char* const eq =
             static_cast<char*>(std::memchr(first, '=', static_cast<std::size_t>(last - first)));
@@ -146,8 +152,9 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
                 last = nameEnd + 1 + valueSize;
             }
         }
-        current->AddBorrowed(first, static_cast<std::size_t>(last - first));
+        pending.push_back(TListText::Borrow(first, static_cast<std::size_t>(last - first)));
     }
+    flush();
 }
 
 int TMemIniFile::FindSection(std::string_view section) const {
@@ -156,19 +163,22 @@ int TMemIniFile::FindSection(std::string_view section) const {
 
 THashedStringList& TMemIniFile::AddSection(std::string_view section) {
     FSectionNames.Add(section);
-    FSectionLines.push_back(std::make_unique<THashedStringList>());
-    return *FSectionLines.back();
+    return FSectionLines.emplace_back();
+}
+
+// Lists handed out borrow lines from the read buffers: they keep those buffers alive.
+void TMemIniFile::ShareBuffers(TStringList& list) const {
+    for (const TSharedText& buffer : FBuffers)
+        list.AdoptBuffer(buffer);
 }
 
 std::string TMemIniFile::GetString(std::string_view section, std::string_view key,
                                    std::string_view def) const {
     const int index = FindSection(section);
-    if (index < 0)
-        return std::string(def);
-    const THashedStringList& lines = *FSectionLines[static_cast<std::size_t>(index)];
+    if (index < 0) return std::string(def);
+    const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
     const int line = lines.IndexOfKey(key);
-    if (line < 0)
-        return std::string(def);
+    if (line < 0) return std::string(def);
     return std::string(ValueOfLine(lines[line]));
 }
 
@@ -176,7 +186,7 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     const int index = FindSection(section);
     THashedStringList& lines =
-        index < 0 ? AddSection(section) : *FSectionLines[static_cast<std::size_t>(index)];
+        index < 0 ? AddSection(section) : FSectionLines[static_cast<std::size_t>(index)];
     std::string line;
     line.reserve(key.size() + 1 + value.size());
     line.append(key).append(1, '=').append(value);
@@ -191,23 +201,17 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key,
 void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) const {
     list.Clear();
     const int index = FindSection(section);
-    if (index < 0)
-        return;
-    const THashedStringList& lines = *FSectionLines[static_cast<std::size_t>(index)];
+    if (index < 0) return;
+    const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
     list.Reserve(lines.Count());
-    bool shared = false;
+    ShareBuffers(list);
     for (const TListText& item : lines.FItems) {
         const std::string_view name = NameOfLine(item.View());
         if (item.Owned()) {
             list.Add(name);
-            continue;
+        } else {
+            list.AddBorrowed(name.data(), name.size());
         }
-        if (!shared) {
-            for (const TSharedText& buffer : lines.FBuffers)
-                list.AdoptBuffer(buffer);
-            shared = true;
-        }
-        list.AddBorrowed(name.data(), name.size());
     }
 }
 
@@ -221,38 +225,34 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
         list.Clear();
         return;
     }
-    list.Assign(*FSectionLines[static_cast<std::size_t>(index)]);
+    list.Assign(FSectionLines[static_cast<std::size_t>(index)]);
+    ShareBuffers(list);
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
     const int index = FindSection(section);
-    if (index < 0)
-        return;
+    if (index < 0) return;
     FSectionNames.Delete(index);
     FSectionLines.erase(FSectionLines.begin() + index);
 }
 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const int index = FindSection(section);
-    if (index < 0)
-        return;
-    THashedStringList& lines = *FSectionLines[static_cast<std::size_t>(index)];
+    if (index < 0) return;
+    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
     const int line = lines.IndexOfKey(key);
-    if (line >= 0)
-        lines.Delete(line);
+    if (line >= 0) lines.Delete(line);
 }
 
 template <typename Sink>
 void TMemIniFile::Emit(Sink&& sink) const {
-    if (FSectionNames.Empty())
-        return;
-    if (FByteOrderMark)
-        sink(kByteOrderMark);
+    if (FSectionNames.Empty()) return;
+    if (FByteOrderMark) sink(kByteOrderMark);
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         sink(std::string_view("["));
         sink(FSectionNames.FItems[static_cast<std::size_t>(i)].View());
         sink(std::string_view("]\r\n"));
-        for (const TListText& line : FSectionLines[static_cast<std::size_t>(i)]->FItems) {
+        for (const TListText& line : FSectionLines[static_cast<std::size_t>(i)].FItems) {
             sink(line.View());
             sink(kLineBreak);
         }
@@ -293,6 +293,5 @@ void TMemIniFile::Save() {
 
 void TMemIniFile::ChangePath(std::string path, bool reload) {
     FPath = std::move(path);
-    if (reload)
-        LoadFile();
+    if (reload) LoadFile();
 }

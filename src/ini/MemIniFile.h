@@ -56,10 +56,12 @@ private:
     void Parse(TSharedText buffer, std::size_t start);
     int FindSection(std::string_view section) const;
     THashedStringList& AddSection(std::string_view section);
+    void ShareBuffers(TStringList& list) const;
     template <typename Sink>
     void Emit(Sink&& sink) const;
 
     THashedStringList FSectionNames;
-    std::vector<std::unique_ptr<THashedStringList>> FSectionLines;  // index-parallel to the names
+    std::vector<THashedStringList> FSectionLines;  // index-parallel to the names
+    std::vector<TSharedText> FBuffers;             // read buffers that lines borrow from
     bool FByteOrderMark = false;
 };

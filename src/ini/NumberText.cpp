@@ -9,43 +9,34 @@
 namespace {
 
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 // One or more hexadecimal digits up to the end; the value must fit in 32 bits.
 bool ParseHex(std::string_view digits, std::int32_t& value) {
-    if (digits.empty())
-        return false;
+    if (digits.empty()) return false;
     std::uint64_t v = 0;
     for (char c : digits) {
         const int d = HexDigit(c);
-        if (d < 0)
-            return false;
+        if (d < 0) return false;
         v = v * 16 + static_cast<std::uint64_t>(d);
-        if (v > 0xFFFFFFFFull)
-            return false;
+        if (v > 0xFFFFFFFFull) return false;
     }
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return true;
 }
 
 bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& value) {
-    if (digits.empty())
-        return false;
+    if (digits.empty()) return false;
     const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
     std::uint64_t v = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + static_cast<std::uint64_t>(c - '0');
-        if (v > limit)
-            return false;
+        if (v > limit) return false;
     }
     value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
                      : static_cast<std::int32_t>(v);
@@ -59,12 +50,9 @@ bool TryStrToInt(std::string_view text, std::int32_t& value) {
     while (i < text.size() && text[i] == ' ')
         ++i;
     const std::string_view s = text.substr(i);
-    if (s.empty())
-        return false;
-    if (s[0] == '-' || s[0] == '+')
-        return ParseDecimal(s.substr(1), s[0] == '-', value);
-    if (s[0] == '$' || s[0] == 'x' || s[0] == 'X')
-        return ParseHex(s.substr(1), value);
+    if (s.empty()) return false;
+    if (s[0] == '-' || s[0] == '+') return ParseDecimal(s.substr(1), s[0] == '-', value);
+    if (s[0] == '$' || s[0] == 'x' || s[0] == 'X') return ParseHex(s.substr(1), value);
     if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         return ParseHex(s.substr(2), value);
     }
@@ -81,14 +69,12 @@ static bool TryStrToFloat(std::string_view text, double& value) {
     while (i < text.size() && text[i] == ' ')
         ++i;
     text.remove_prefix(i);
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     const char first = text[0];
     if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) {
         return false;
     }
-    if (first == '+')
-        text.remove_prefix(1);
+    if (first == '+') text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
 }

@@ -27,8 +27,7 @@ TListText TListText::Own(std::string_view value) {
 }
 
 TListText::~TListText() {
-    if (Owned())
-        delete[] FData;
+    if (Owned()) delete[] FData;
 }
 
 TListText::TListText(TListText&& other) noexcept : FData(other.FData), FSize(other.FSize) {
@@ -38,8 +37,7 @@ TListText::TListText(TListText&& other) noexcept : FData(other.FData), FSize(oth
 
 TListText& TListText::operator=(TListText&& other) noexcept {
     if (this != &other) {
-        if (Owned())
-            delete[] FData;
+        if (Owned()) delete[] FData;
         FData = other.FData;
         FSize = other.FSize;
         other.FData = nullptr;
@@ -80,8 +78,7 @@ public:
             return true;
         }
         const std::size_t eq = entry.find('=');
-        if (eq == std::string_view::npos)
-            return false;
+        if (eq == std::string_view::npos) return false;
         key = entry.substr(0, eq);
         return true;
     }
@@ -101,10 +98,8 @@ public:
     // Records entry index (the newest entry when appending).
     static void Note(const TStringList& list, TTable& table, TKind kind, int index) {
         std::string_view key;
-        if (!KeyOf(list, kind, index, key))
-            return;
-        if ((table.Used + 1) * 2 > table.Slots.size())
-            Grow(list, table, kind);
+        if (!KeyOf(list, kind, index, key)) return;
+        if ((table.Used + 1) * 2 > table.Slots.size()) Grow(list, table, kind);
         const std::uint64_t hash = FoldedHash(key);
         const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
         const std::size_t mask = table.Slots.size() - 1;
@@ -118,8 +113,7 @@ public:
             }
             std::string_view other;
             if (slot.Tag == tag && KeyOf(list, kind, slot.Index, other) && SameText(other, key)) {
-                if (list.FLastMatch ? index > slot.Index : index < slot.Index)
-                    slot.Index = index;
+                if (list.FLastMatch ? index > slot.Index : index < slot.Index) slot.Index = index;
                 return;
             }
         }
@@ -132,8 +126,7 @@ public:
         const std::size_t mask = table.Slots.size() - 1;
         for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
             const TTable::TSlot& slot = table.Slots[pos];
-            if (slot.Index < 0)
-                return -1;
+            if (slot.Index < 0) return -1;
             std::string_view other;
             if (slot.Tag == tag && KeyOf(list, kind, slot.Index, other) && SameText(other, key)) {
                 return slot.Index;
@@ -149,8 +142,7 @@ private:
         table.Used = 0;
         const std::size_t mask = table.Slots.size() - 1;
         for (const TTable::TSlot& slot : old) {
-            if (slot.Index < 0)
-                continue;
+            if (slot.Index < 0) continue;
             std::string_view key;
             KeyOf(list, kind, slot.Index, key);
             std::size_t pos = static_cast<std::size_t>(FoldedHash(key)) & mask;
@@ -175,8 +167,7 @@ TStringList::TStringList(const TStringList& other) {
 }
 
 TStringList& TStringList::operator=(const TStringList& other) {
-    if (this != &other)
-        Assign(other);
+    if (this != &other) Assign(other);
     return *this;
 }
 
@@ -197,8 +188,7 @@ TStringList& TStringList::operator=(TStringList&& other) noexcept {
 
 void TStringList::CheckIndex(long long index, bool allowEnd) const {
     const long long count = static_cast<long long>(FItems.size());
-    if (index < 0 || index > count || (index == count && !allowEnd))
-        throw EStringListError(index);
+    if (index < 0 || index > count || (index == count && !allowEnd)) throw EStringListError(index);
 }
 
 std::string_view TStringList::operator[](int index) const {
@@ -223,10 +213,8 @@ void TStringList::AddBorrowed(const char* data, std::size_t size) {
     FItems.push_back(TListText::Borrow(data, size));
     if (FIndex) {
         const int index = Count() - 1;
-        if (FIndex->Text.Built)
-            TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
-        if (FIndex->Key.Built)
-            TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
+        if (FIndex->Text.Built) TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
+        if (FIndex->Key.Built) TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
     }
 }
 
@@ -234,10 +222,8 @@ void TStringList::Add(std::string_view text) {
     FItems.push_back(TListText::Own(text));
     if (FIndex) {
         const int index = Count() - 1;
-        if (FIndex->Text.Built)
-            TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
-        if (FIndex->Key.Built)
-            TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
+        if (FIndex->Text.Built) TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
+        if (FIndex->Key.Built) TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
     }
 }
 
@@ -257,8 +243,7 @@ void TStringList::Put(int index, std::string_view text) {
     if (FIndex) {
         // The indexes stay valid when the entry keeps its folded text (Text) or name (Key).
         const std::string_view old = item.View();
-        if (FIndex->Text.Built && !SameText(old, text))
-            FIndex->Text.Built = false;
+        if (FIndex->Text.Built && !SameText(old, text)) FIndex->Text.Built = false;
         if (FIndex->Key.Built) {
             const bool oldHasName = HasNameValueSeparator(old);
             if (oldHasName != HasNameValueSeparator(text) ||
@@ -277,8 +262,7 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Move(int curIndex, int newIndex) {
-    if (curIndex == newIndex)
-        return;
+    if (curIndex == newIndex) return;
     CheckIndex(curIndex);
     CheckIndex(newIndex);
     auto first = FItems.begin();
@@ -297,13 +281,11 @@ void TStringList::Clear() {
 }
 
 void TStringList::Reserve(int count) {
-    if (count > 0)
-        FItems.reserve(static_cast<std::size_t>(count));
+    if (count > 0) FItems.reserve(static_cast<std::size_t>(count));
 }
 
 void TStringList::Assign(const TStringList& source) {
-    if (this == &source)
-        return;
+    if (this == &source) return;
     std::vector<TListText> items;
     items.reserve(source.FItems.size());
     for (const TListText& item : source.FItems)
@@ -336,22 +318,16 @@ std::string_view TStringList::ValueOf(std::string_view name) const {
 }
 
 int TStringList::IndexOfKey(std::string_view name) const {
-    if (FItems.empty())
-        return -1;
-    if (!FIndex)
-        FIndex = std::make_unique<TStringListIndex>();
-    if (!FIndex->Key.Built)
-        TStringListIndex::Build(*this, FIndex->Key, TKind::Key);
+    if (FItems.empty()) return -1;
+    if (!FIndex) FIndex = std::make_unique<TStringListIndex>();
+    if (!FIndex->Key.Built) TStringListIndex::Build(*this, FIndex->Key, TKind::Key);
     return TStringListIndex::Find(*this, FIndex->Key, TKind::Key, name);
 }
 
 int TStringList::IndexOfText(std::string_view text) const {
-    if (FItems.empty())
-        return -1;
-    if (!FIndex)
-        FIndex = std::make_unique<TStringListIndex>();
-    if (!FIndex->Text.Built)
-        TStringListIndex::Build(*this, FIndex->Text, TKind::Text);
+    if (FItems.empty()) return -1;
+    if (!FIndex) FIndex = std::make_unique<TStringListIndex>();
+    if (!FIndex->Text.Built) TStringListIndex::Build(*this, FIndex->Text, TKind::Text);
     return TStringListIndex::Find(*this, FIndex->Text, TKind::Text, text);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +31,7 @@ public:
     int Get() const { return FFd; }
     bool Valid() const { return FFd >= 0; }
     bool Close() {
-        if (FFd < 0)
-            return true;
+        if (FFd < 0) return true;
         const int result = ::close(FFd);
         FFd = -1;
         return result == 0;
@@ -44,26 +44,23 @@ private:
 // Reads until end of file into bytes, growing the block as needed.
 bool ReadAll(int fd, std::size_t expected, TFileBytes& bytes) {
     std::size_t capacity = expected + 1;
-    std::unique_ptr<char[]> data(new char[capacity]);
+    TFileBytes::TBlock data = TFileBytes::Allocate(capacity);
     std::size_t used = 0;
     for (;;) {
         if (used == capacity) {
-            if (capacity >= kMaxStreamRead)
-                return false;
+            if (capacity >= kMaxStreamRead) return false;
             const std::size_t bigger = capacity * 2;
-            std::unique_ptr<char[]> grown(new char[bigger]);
+            TFileBytes::TBlock grown = TFileBytes::Allocate(bigger);
             std::memcpy(grown.get(), data.get(), used);
             data = std::move(grown);
             capacity = bigger;
         }
         const ssize_t got = ::read(fd, data.get() + used, capacity - used);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         used += static_cast<std::size_t>(got);
     }
     bytes.Data = std::move(data);
@@ -73,10 +70,8 @@ bool ReadAll(int fd, std::size_t expected, TFileBytes& bytes) {
 
 std::string DirectoryOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
@@ -86,12 +81,10 @@ bool ResolveLinks(const std::string& path, std::string& target) {
     target = path;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
         std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t got = ::readlink(target.c_str(), link.data(), link.size());
-        if (got < 0 || static_cast<std::size_t>(got) >= link.size())
-            return false;
+        if (got < 0 || static_cast<std::size_t>(got) >= link.size()) return false;
         link.resize(static_cast<std::size_t>(got));
         target = (!link.empty() && link[0] == '/') ? link : DirectoryOf(target) + "/" + link;
     }
@@ -124,8 +117,7 @@ TWriteResult WriteAndFinish(int fd, std::uint64_t size,
                             const std::function<void(TOutputBuffer&)>& produce) {
     TOutputBuffer out(fd);
     produce(out);
-    if (!out.Flush() || out.Written() != size)
-        return TWriteResult::WriteFailed;
+    if (!out.Flush() || out.Written() != size) return TWriteResult::WriteFailed;
     return TWriteResult::Ok;
 }
 
@@ -141,8 +133,7 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
             return TWriteResult::WriteFailed;
         }
     }
-    if (regular && ::lseek(fd, 0, SEEK_SET) != 0)
-        return TWriteResult::WriteFailed;
+    if (regular && ::lseek(fd, 0, SEEK_SET) != 0) return TWriteResult::WriteFailed;
     TWriteResult result = WriteAndFinish(fd, size, produce);
     if (result == TWriteResult::Ok && regular) {
         if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) {
@@ -152,7 +143,30 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
     return result;
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+TFileBytes::TBlock TFileBytes::Allocate(std::size_t capacity) {
+    if (capacity >= 4 * kHugePage) {
+        const std::size_t size = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        void* block =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block != MAP_FAILED) {
+            (void)::madvise(block, size, MADV_HUGEPAGE);
+            return TBlock(static_cast<char*>(block), TFileBlockRelease{size});
+        }
+    }
+    return TBlock(new char[capacity > 0 ? capacity : 1], TFileBlockRelease{0});
+}
+
+void TFileBlockRelease::operator()(char* data) const {
+    if (MappedSize > 0) {
+        ::munmap(data, MappedSize);
+    } else {
+        delete[] data;
+    }
+}
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -160,22 +174,18 @@ bool FileExists(const std::string& path) {
 }
 
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
-    if (path.empty())
-        return TReadResult::Missing;
+    if (path.empty()) return TReadResult::Missing;
     TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.Valid()) {
         struct stat st {};
         return ::stat(path.c_str(), &st) != 0 ? TReadResult::Missing : TReadResult::CannotOpen;
     }
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return TReadResult::CannotOpen;
-    if (S_ISDIR(st.st_mode))
-        return TReadResult::Missing;
+    if (::fstat(fd.Get(), &st) != 0) return TReadResult::CannotOpen;
+    if (S_ISDIR(st.st_mode)) return TReadResult::Missing;
     // Opened without blocking so that a pipe without a writer cannot hang the open; reads block.
     const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags >= 0)
-        (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     const std::size_t expected =
         S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : std::size_t{65535};
     return ReadAll(fd.Get(), expected, bytes) ? TReadResult::Ok : TReadResult::CannotOpen;
@@ -189,8 +199,7 @@ TOutputBuffer::~TOutputBuffer() = default;
 void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
     while (size > 0 && !FFailed) {
         const ssize_t done = ::write(FFd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
+        if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             FFailed = true;
             return;
@@ -202,8 +211,7 @@ void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
 }
 
 void TOutputBuffer::Append(std::string_view bytes) {
-    if (FFailed)
-        return;
+    if (FFailed) return;
     if (FUsed + bytes.size() > kOutputBufferSize) {
         Flush();
         if (bytes.size() >= kOutputBufferSize) {
@@ -216,8 +224,7 @@ void TOutputBuffer::Append(std::string_view bytes) {
 }
 
 void TOutputBuffer::Append(char byte) {
-    if (FUsed == kOutputBufferSize)
-        Flush();
+    if (FUsed == kOutputBufferSize) Flush();
     FBuffer[FUsed++] = byte;
 }
 
@@ -234,22 +241,18 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce) {
     IgnoreFileSizeSignal();
     std::string target;
-    if (path.empty() || !ResolveLinks(path, target))
-        return TWriteResult::CannotCreate;
+    if (path.empty() || !ResolveLinks(path, target)) return TWriteResult::CannotCreate;
 
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
-        return TWriteResult::CannotCreate;
+    if (exists && S_ISDIR(st.st_mode)) return TWriteResult::CannotCreate;
 
     // The file itself must take writes, whatever its folder allows.
     TFd existing;
     if (exists) {
         existing.Reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!existing.Valid())
-            return TWriteResult::CannotCreate;
-        if (!S_ISREG(st.st_mode))
-            return WriteInPlace(existing.Get(), st, size, produce);
+        if (!existing.Valid()) return TWriteResult::CannotCreate;
+        if (!S_ISREG(st.st_mode)) return WriteInPlace(existing.Get(), st, size, produce);
     }
 
     const std::string temporary = TemporaryNameFor(target);
@@ -259,8 +262,7 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
         // Writing in place would also change every other name of a hard-linked file.
         if (exists && folderRefuses && st.st_nlink == 1) {
             TWriteResult result = WriteInPlace(existing.Get(), st, size, produce);
-            if (!existing.Close() && result == TWriteResult::Ok)
-                result = TWriteResult::WriteFailed;
+            if (!existing.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
             return result;
         }
         return TWriteResult::CannotCreate;
@@ -269,14 +271,11 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
 
     if (exists) {
         (void)::fchmod(fd.Get(), st.st_mode & 07777);
-        if (::geteuid() == 0)
-            (void)::fchown(fd.Get(), st.st_uid, st.st_gid);
+        if (::geteuid() == 0) (void)::fchown(fd.Get(), st.st_uid, st.st_gid);
     }
     TWriteResult result = WriteAndFinish(fd.Get(), size, produce);
-    if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0)
-        result = TWriteResult::WriteFailed;
-    if (!fd.Close() && result == TWriteResult::Ok)
-        result = TWriteResult::WriteFailed;
+    if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0) result = TWriteResult::WriteFailed;
+    if (!fd.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
     if (result == TWriteResult::Ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
         result = TWriteResult::CannotCreate;
     }
@@ -285,8 +284,7 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
         return result;
     }
     TFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid())
-        (void)::fsync(dir.Get());
+    if (dir.Valid()) (void)::fsync(dir.Get());
     return TWriteResult::Ok;
 }
 
@@ -294,40 +292,31 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
 
 bool MakeBackup(const std::string& path, const std::string& backupPath) {
     struct stat st {};
-    if (::lstat(backupPath.c_str(), &st) == 0 || errno != ENOENT)
-        return false;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+    if (::lstat(backupPath.c_str(), &st) == 0 || errno != ENOENT) return false;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backupPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
-    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR)
-        return false;
+    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR) return false;
 
     // Links refused (another file system, or not allowed): an exclusive-create copy.
     TFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!source.Valid())
-        return false;
+    if (!source.Valid()) return false;
     TFd copy(::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                     st.st_mode & 0777));
-    if (!copy.Valid())
-        return false;
+    if (!copy.Valid()) return false;
     std::unique_ptr<char[]> chunk(new char[kOutputBufferSize]);
     TOutputBuffer out(copy.Get());
     bool ok = true;
     for (;;) {
         const ssize_t got = ::read(source.Get(), chunk.get(), kOutputBufferSize);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            ok = false;
-        if (got <= 0)
-            break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
         out.Append(std::string_view(chunk.get(), static_cast<std::size_t>(got)));
     }
     ok = ok && out.Flush() && ::fsync(copy.Get()) == 0;
     ok = copy.Close() && ok;
-    if (!ok)
-        ::unlink(backupPath.c_str());
+    if (!ok) ::unlink(backupPath.c_str());
     return ok;
 }

@@ -13,9 +13,21 @@
 // True when path names an existing entry that is not a directory (symbolic links followed).
 bool FileExists(const std::string& path);
 
+// Frees a block made by TFileBytes::Allocate.
+struct TFileBlockRelease {
+    std::size_t MappedSize = 0;  // 0: from new[]
+    void operator()(char* data) const;
+};
+
 // A file's whole content, read with one read into one uninitialised block.
 struct TFileBytes {
-    std::unique_ptr<char[]> Data;
+    using TBlock = std::unique_ptr<char[], TFileBlockRelease>;
+
+    // An uninitialised block of capacity bytes; large blocks are mapped on their own and backed
+    // by huge pages where the system offers them, so filling them costs few page faults.
+    static TBlock Allocate(std::size_t capacity);
+
+    TBlock Data;
     std::size_t Size = 0;
 };
 

@@ -44,11 +44,9 @@ TOutcome TrySave(TMemIniFile& ini) {
 // Runs body as the unprivileged user 65534 in a child process (root ignores permission bits);
 // gives body's result, or -1 when the test cannot drop privileges.
 int RunUnprivileged(const std::function<int()>& body) {
-    if (::geteuid() != 0)
-        return body();
+    if (::geteuid() != 0) return body();
     const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
+    if (child < 0) return -1;
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
             ::_exit(200);
@@ -56,8 +54,7 @@ int RunUnprivileged(const std::function<int()>& body) {
         ::_exit(body());
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status) == 200 ? -1 : WEXITSTATUS(status);
 }
 
@@ -115,8 +112,7 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced) {
         ini.WriteString("S", "k", "v");
         return static_cast<int>(TrySave(ini));
     });
-    if (result < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(result, static_cast<int>(TOutcome::CreateError));
     ExpectOriginalUntouched();
 }
@@ -127,15 +123,13 @@ TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
     const int result = RunUnprivileged([this] {
         TMemIniFile ini(path);
         ini.WriteString("S", "k", "v");
-        if (TrySave(ini) != TOutcome::Saved)
-            return 1;
+        if (TrySave(ini) != TOutcome::Saved) return 1;
         TMemIniFile fresh(dir.File("fresh.ini"));
         fresh.WriteString("S", "k", "v");
         return TrySave(fresh) == TOutcome::CreateError ? 0 : 2;
     });
     ::chmod(dir.Path().c_str(), 0777);
-    if (result < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(path), "[Old]\r\nkeep=me\r\n\r\n[S]\r\nk=v\r\n\r\n");
     EXPECT_EQ(CountEntries(dir.Path()), 1);
@@ -147,16 +141,13 @@ TEST_F(SaveFailure, ReadOnlyFolderWithShortWriteKeepsTheOriginal) {
     const int result = RunUnprivileged([this] {
         TMemIniFile ini = BigDocument(path);
         rlimit small{4096, RLIM_INFINITY};
-        if (::getrlimit(RLIMIT_FSIZE, &small) != 0)
-            return 9;
+        if (::getrlimit(RLIMIT_FSIZE, &small) != 0) return 9;
         small.rlim_cur = 4096;
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0)
-            return 9;
+        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 9;
         return static_cast<int>(TrySave(ini));
     });
     ::chmod(dir.Path().c_str(), 0777);
-    if (result < 0)
-        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(result, static_cast<int>(TOutcome::WriteError));
     ExpectOriginalUntouched();
 }
