@@ -11,8 +11,7 @@
 namespace {
 
 std::string WithTrailingSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/')
-        dir += '/';
+    if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
 }
 
@@ -22,8 +21,7 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string HomeDir() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return home;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
     std::vector<char> buffer(16384);
     struct passwd entry {};
     struct passwd* result = nullptr;
@@ -40,8 +38,7 @@ std::string ExecutablePath() {
     std::string path(256, '\0');
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-        if (length < 0)
-            return {};
+        if (length < 0) return {};
         if (static_cast<std::size_t>(length) < path.size()) {
             path.resize(static_cast<std::size_t>(length));
             return path;
@@ -53,8 +50,7 @@ std::string ExecutablePath() {
 std::string ExecutableDir() {
     const std::string path = ExecutablePath();
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {};
+    if (slash == std::string::npos) return {};
     return path.substr(0, slash + 1);
 }
 
@@ -64,18 +60,15 @@ std::string UserConfigDir() {
     std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : std::string();
     if (base.empty()) {
         const std::string home = HomeDir();
-        if (home.empty())
-            return {};
+        if (home.empty()) return {};
         base = WithTrailingSlash(home) + ".config";
     }
     return WithTrailingSlash(base) + "DazIrever/";
 }
 
 bool ForceDirectories(const std::string& dir) {
-    if (dir.empty())
-        return false;
-    if (IsFolder(dir))
-        return true;
+    if (dir.empty()) return false;
+    if (IsFolder(dir)) return true;
     // Walk down from the top, making each missing folder in turn.
     for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
         const std::string part = dir.substr(0, slash);
@@ -83,8 +76,7 @@ bool ForceDirectories(const std::string& dir) {
             errno != EEXIST) {
             return false;
         }
-        if (slash == std::string::npos)
-            break;
+        if (slash == std::string::npos) break;
     }
     return IsFolder(dir);
 }

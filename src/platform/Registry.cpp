@@ -32,8 +32,7 @@ struct TRegNode {
 
     TRegNode* Child(std::string_view name) const {
         for (const auto& sub : SubKeys) {
-            if (SameText(sub->Name, name))
-                return sub.get();
+            if (SameText(sub->Name, name)) return sub.get();
         }
         return nullptr;
     }
@@ -59,18 +58,14 @@ struct TRegNode {
 // any other empty name, a trailing "\" included, makes the path malformed (false).
 bool SplitKeyPath(std::string_view path, TKeyPath& names) {
     names.clear();
-    if (!path.empty() && path.front() == '\\')
-        path.remove_prefix(1);
-    if (path.empty())
-        return true;
+    if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+    if (path.empty()) return true;
     for (;;) {
         const std::size_t slash = path.find('\\');
         const std::string_view name = path.substr(0, slash);
-        if (name.empty() || names.size() == kMaxKeyDepth)
-            return false;
+        if (name.empty() || names.size() == kMaxKeyDepth) return false;
         names.emplace_back(name);
-        if (slash == std::string_view::npos)
-            return true;
+        if (slash == std::string_view::npos) return true;
         path.remove_prefix(slash + 1);
     }
 }
@@ -79,8 +74,7 @@ TRegNode* FindKey(TRegNode& root, const TKeyPath& names) {
     TRegNode* node = &root;
     for (const std::string& name : names) {
         node = node->Child(name);
-        if (node == nullptr)
-            return nullptr;
+        if (node == nullptr) return nullptr;
     }
     return node;
 }
@@ -137,12 +131,9 @@ std::string StoreText(const TRegNode& root) {
 }
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -151,23 +142,19 @@ int HexValue(char c) {
 std::string_view ReadQuoted(std::string_view& line, std::string& text) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
         line.remove_prefix(1);
-    if (line.empty() || line.front() != '"')
-        return "quoted text expected";
+    if (line.empty() || line.front() != '"') return "quoted text expected";
     text.clear();
     std::size_t i = 1;
     for (;;) {
-        if (i >= line.size())
-            return "missing closing quotation mark";
+        if (i >= line.size()) return "missing closing quotation mark";
         const char c = line[i];
-        if (c == '"')
-            break;
+        if (c == '"') break;
         if (c != '\\') {
             text += c;
             ++i;
             continue;
         }
-        if (i + 1 >= line.size())
-            return "missing closing quotation mark";
+        if (i + 1 >= line.size()) return "missing closing quotation mark";
         const char next = line[i + 1];
         if (next == '\\' || next == '"') {
             text += next;
@@ -192,8 +179,7 @@ std::string_view ReadQuoted(std::string_view& line, std::string& text) {
 
 // Parses the store text into root; raises ERegistryException on the first malformed line.
 void ParseStore(const std::string& path, std::string_view text, TRegNode& root) {
-    if (text.empty())
-        return;  // a zero-byte file holds nothing to lose
+    if (text.empty()) return;  // a zero-byte file holds nothing to lose
     TRegNode* current = &root;
     std::size_t lineNo = 0;
     std::string name;
@@ -203,41 +189,35 @@ void ParseStore(const std::string& path, std::string_view text, TRegNode& root) 
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++lineNo;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (lineNo == 1) {
-            if (line != kStoreHeader)
-                RaiseDamaged(path, lineNo, "not a registry store");
+            if (line != kStoreHeader) RaiseDamaged(path, lineNo, "not a registry store");
             continue;
         }
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (line.empty() || line.front() == '#') continue;
         std::string_view reason;
         if (line.starts_with("key ")) {
             line.remove_prefix(4);
             current = &root;
             std::size_t depth = 0;
             do {
-                if (++depth > kMaxKeyDepth)
-                    RaiseDamaged(path, lineNo, "key path too deep");
+                if (++depth > kMaxKeyDepth) RaiseDamaged(path, lineNo, "key path too deep");
                 reason = ReadQuoted(line, name);
-                if (!reason.empty())
-                    RaiseDamaged(path, lineNo, reason);
-                if (name.empty())
-                    RaiseDamaged(path, lineNo, "empty key name");
+                if (!reason.empty()) RaiseDamaged(path, lineNo, reason);
+                if (name.empty()) RaiseDamaged(path, lineNo, "empty key name");
+                if (name.find('\\') != std::string::npos)
+                    RaiseDamaged(path, lineNo, "key name holds a backslash");
                 TRegNode* child = current->Child(name);
                 current = child != nullptr ? child : &current->AddChild(name);
             } while (line.find_first_not_of(" \t") != std::string_view::npos);
         } else if (line.starts_with("value ")) {
             line.remove_prefix(6);
             reason = ReadQuoted(line, name);
-            if (reason.empty())
-                reason = ReadQuoted(line, data);
+            if (reason.empty()) reason = ReadQuoted(line, data);
             if (reason.empty() && line.find_first_not_of(" \t") != std::string_view::npos) {
                 reason = "unexpected text after the value";
             }
-            if (!reason.empty())
-                RaiseDamaged(path, lineNo, reason);
+            if (!reason.empty()) RaiseDamaged(path, lineNo, reason);
             current->SetValue(name, data);
         } else {
             RaiseDamaged(path, lineNo, "unknown line");
@@ -263,11 +243,9 @@ std::unique_ptr<TRegNode> LoadStore(const std::string& path) {
 
 // Replaces the store file with the tree; false when it cannot be written.
 bool SaveStore(const std::string& path, const TRegNode& root) {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0)
-        ForceDirectories(path.substr(0, slash));
+    if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
     const std::string text = StoreText(root);
     return ReplaceFileContent(path, text.size(), [&text](TOutputBuffer& out) {
                out.Append(text);
@@ -291,19 +269,16 @@ TRegistry::~TRegistry() {
 
 bool TRegistry::OpenRegKey(std::string_view path, bool canCreate) {
     TKeyPath names;
-    if (!SplitKeyPath(path, names))
-        return false;
+    if (!SplitKeyPath(path, names)) return false;
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     if (FindKey(*root, names) == nullptr) {
-        if (!canCreate)
-            return false;
+        if (!canCreate) return false;
         TRegNode* node = root.get();
         for (const std::string& name : names) {
             TRegNode* child = node->Child(name);
             node = child != nullptr ? child : &node->AddChild(name);
         }
-        if (!SaveStore(FStorePath, *root))
-            return false;
+        if (!SaveStore(FStorePath, *root)) return false;
     }
     CloseRegKey();
     FCurrentKey = std::move(names);
@@ -315,35 +290,29 @@ void TRegistry::WriteRegString(std::string_view name, std::string_view value) {
     const auto fail = [name] {
         return ERegistryException(Format("Failed to set data for '%s'", {name}));
     };
-    if (!FKeyOpen)
-        throw fail();
+    if (!FKeyOpen) throw fail();
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     TRegNode* key = FindKey(*root, FCurrentKey);
-    if (key == nullptr)
-        throw fail();
+    if (key == nullptr) throw fail();
     key->SetValue(name, value);
-    if (!SaveStore(FStorePath, *root))
-        throw fail();
+    if (!SaveStore(FStorePath, *root)) throw fail();
 }
 
 bool TRegistry::RegKeyExists(std::string_view path) {
     TKeyPath names;
-    if (!SplitKeyPath(path, names))
-        return false;
+    if (!SplitKeyPath(path, names)) return false;
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     return FindKey(*root, names) != nullptr;
 }
 
 bool TRegistry::DeleteRegKey(std::string_view path) {
     TKeyPath names;
-    if (!SplitKeyPath(path, names) || names.empty())
-        return false;
+    if (!SplitKeyPath(path, names) || names.empty()) return false;
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     const std::string leaf = names.back();
     names.pop_back();
     TRegNode* parent = FindKey(*root, names);
-    if (parent == nullptr)
-        return false;
+    if (parent == nullptr) return false;
     auto& subKeys = parent->SubKeys;
     for (auto it = subKeys.begin(); it != subKeys.end(); ++it) {
         if (SameText((*it)->Name, leaf)) {

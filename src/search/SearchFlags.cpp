@@ -17,11 +17,9 @@ TSearchFlags InitSearchFlags() {
 bool MatchText(const TSearchFlags& flags, std::string_view text) {
     if (flags.WholeWord) {
         TWordOptions options{woWholeWord};
-        if (!flags.CaseSensitive)
-            options += woIgnoreCase;
+        if (!flags.CaseSensitive) options += woIgnoreCase;
         return ContainsWord(flags.FindText, text, options);
     }
-    if (flags.CaseSensitive)
-        return PosFrom(flags.FindText, text, 1) != 0;
+    if (flags.CaseSensitive) return PosFrom(flags.FindText, text, 1) != 0;
     return PosFromIgnoreCase(flags.FindText, text, 1) != 0;
 }

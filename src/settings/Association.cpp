@@ -41,10 +41,8 @@ void TAssociation::Associate(std::string_view ext, bool enable) {
             registry.CloseRegKey();
         }
     } else {
-        if (registry.RegKeyExists(FApplicationKey))
-            registry.DeleteRegKey(FApplicationKey);
-        if (registry.OpenRegKey(FExtensionKey, false))
-            registry.WriteRegString("Application", "");
+        if (registry.RegKeyExists(FApplicationKey)) registry.DeleteRegKey(FApplicationKey);
+        if (registry.OpenRegKey(FExtensionKey, false)) registry.WriteRegString("Application", "");
         registry.CloseRegKey();
     }
 }

@@ -24,8 +24,7 @@ void TIniOptions::OpenOptions(const std::string& path) {
 }
 
 void TIniOptions::ReadOptions() {
-    if (!FIniFile)
-        return;
+    if (!FIniFile) return;
     FontSize = FIniFile->GetNumber(kOptions, "FontSize", 10);
     FontName = FIniFile->GetString(kOptions, "FontName", "");
     Backup = FIniFile->GetFlag(kOptions, "Backup", true);
@@ -33,14 +32,12 @@ void TIniOptions::ReadOptions() {
     EnableAssociate = FIniFile->GetFlag(kOptions, "EnableAssociate", true);
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
     FIniFile->GetSectionLines(kAssociateList, AssociateList);
-    if (AssociateList.Empty())
-        AssociateList.Add("ini=0");
+    if (AssociateList.Empty()) AssociateList.Add("ini=0");
     FIniFile->GetSectionKeys(kRecentFiles, RecentFiles);
 }
 
 void TIniOptions::WriteOptions() {
-    if (!FIniFile)
-        return;
+    if (!FIniFile) return;
     FIniFile->WriteNumber(kOptions, "FontSize", FontSize);
     FIniFile->WriteString(kOptions, "FontName", FontName);
     FIniFile->WriteString(kOptions, "ExternalEditor", ExternalEditor);
@@ -50,14 +47,12 @@ void TIniOptions::WriteOptions() {
 }
 
 void TIniOptions::UpdateOptionsFile() {
-    if (FIniFile)
-        FIniFile->Save();
+    if (FIniFile) FIniFile->Save();
 }
 
 bool TIniOptions::AddRecentFile(std::string_view path) {
     const int index = RecentFiles.IndexOfText(path);
-    if (index == 0)
-        return false;
+    if (index == 0) return false;
     if (index > 0) {
         RecentFiles.Move(index, 0);
     } else {
@@ -67,8 +62,7 @@ bool TIniOptions::AddRecentFile(std::string_view path) {
 }
 
 void TIniOptions::SaveRecentFiles() {
-    if (!FIniFile)
-        return;
+    if (!FIniFile) return;
     FIniFile->EraseSection(kRecentFiles);
     for (int i = 0; i < RecentFiles.Count(); ++i) {
         FIniFile->WriteString(kRecentFiles, RecentFiles[i], "");

@@ -84,8 +84,7 @@ TEST(ContainsWordTest, NeedsBoundariesOnBothSides) {
     };
     for (const TWordCase& c : cases) {
         TWordOptions options{woWholeWord};
-        if (c.IgnoreCase)
-            options += woIgnoreCase;
+        if (c.IgnoreCase) options += woIgnoreCase;
         EXPECT_EQ(ContainsWord(c.Word, c.Text, options), c.Expected)
             << "'" << c.Word << "' in '" << c.Text << "' ignoreCase=" << c.IgnoreCase;
     }

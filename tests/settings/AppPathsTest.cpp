@@ -2,6 +2,7 @@
 // the executable's folder and the per-user folder.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -65,6 +66,18 @@ TEST(AppPathsTest, SettingsDirFallsBackToTheUserFolderAndCreatesIt) {
     }
     EXPECT_EQ(std::filesystem::status(config).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+TEST(AppPathsTest, SettingsDirSkipsAReadOnlyExecutableFolder) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into folders whatever their permission bits";
+    TTempDir dir;
+    const std::string exeDir = dir.File("bin");
+    std::filesystem::create_directory(exeDir);
+    std::filesystem::permissions(
+        exeDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const std::string config = dir.File("config/DazIrever");
+    EXPECT_EQ(ChooseSettingsDir(exeDir, config), config + "/");
+    std::filesystem::permissions(exeDir, std::filesystem::perms::owner_all);
 }
 
 TEST(AppPathsTest, ForceDirectoriesMakesEveryMissingLevel) {

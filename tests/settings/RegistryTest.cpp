@@ -2,6 +2,7 @@
 // round-trip, malformed paths, and store files that cannot be parsed or written.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -171,6 +172,7 @@ TEST(RegistryTest, DamagedStoreRaisesAndIsNeverReplaced) {
         {kHeader + "value \"n\" \"v\" junk\n", 2},
         {kHeader + "key \"\"\n", 2},
         {kHeader + "key\n", 2},
+        {kHeader + "key \"A\\\\B\"\n", 2},  // "\" separates key names
         {kHeader + "value \"\\x4\" \"\"\n", 2},
         {"\x7F"
          "ELF\x02\x01",
@@ -214,6 +216,24 @@ TEST(RegistryTest, StoreThatCannotBeWrittenOpensNothingNewAndFailsWrites) {
         }
     }
     EXPECT_EQ(ReadBytes(store), before);
+}
+
+TEST(RegistryTest, UnreadableStoreRaisesAndIsNeverReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
+    TTempDir dir;
+    const std::string store = dir.File("registry.txt");
+    WriteBytes(store, kHeader);
+    std::filesystem::permissions(store, std::filesystem::perms::owner_write);
+    TRegistry registry(store);
+    try {
+        registry.OpenRegKey("A", true);
+        FAIL() << "an unreadable store was replaced";
+    } catch (const ERegistryException& error) {
+        EXPECT_EQ(error.Message(), "The registry store " + store + " cannot be read");
+    }
+    EXPECT_THROW(registry.RegKeyExists("A"), ERegistryException);
+    std::filesystem::permissions(store, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadBytes(store), kHeader);
 }
 
 TEST(RegistryTest, StorePathThatIsAFolderIsEmptyAndUnwritable) {
