@@ -1,0 +1,55 @@
+#include "editor/InplaceEditDelegate.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TInplaceEditDelegate::TInplaceEditDelegate(bool frame, QObject* parent)
+    : QStyledItemDelegate(parent), FFrame(frame) {}
+
+QWidget* TInplaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                            const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(FFrame);
+    if (OnCreated) OnCreated(editor, index);
+    return editor;
+}
+
+void TInplaceEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    line->setText(index.data(Qt::EditRole).toString());
+    line->selectAll();
+}
+
+void TInplaceEditDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {
+    // The view commits edits itself, at the moments its events require.
+}
+
+void TInplaceEditDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}
+
+bool TInplaceEditDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor) return false;
+    switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Enter and Esc belong to the edit, never to a window shortcut.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress:
+            return OnKey && OnKey(editor, static_cast<QKeyEvent*>(event));
+        case QEvent::FocusOut:
+            if (OnFocusOut) OnFocusOut(editor, static_cast<QFocusEvent*>(event));
+            return false;
+        default:
+            return false;
+    }
+}

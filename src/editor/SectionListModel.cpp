@@ -1,0 +1,78 @@
+#include "editor/SectionListModel.h"
+
+#include "ini/Errors.h"
+
+TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TSectionListModel::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) throw EStringListError(index);
+}
+
+const QString& TSectionListModel::Caption(int index) const {
+    CheckIndex(index);
+    return FCaptions[static_cast<std::size_t>(index)];
+}
+
+void TSectionListModel::SetCaption(int index, const QString& caption) {
+    CheckIndex(index);
+    FCaptions[static_cast<std::size_t>(index)] = caption;
+    const QModelIndex cell = this->index(index, 0);
+    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void TSectionListModel::Add(const QString& caption) {
+    const int row = Count();
+    beginInsertRows(QModelIndex(), row, row);
+    FCaptions.push_back(caption);
+    endInsertRows();
+}
+
+void TSectionListModel::Remove(int index) {
+    CheckIndex(index);
+    beginRemoveRows(QModelIndex(), index, index);
+    FCaptions.erase(FCaptions.begin() + index);
+    endRemoveRows();
+}
+
+void TSectionListModel::Assign(std::vector<QString> captions) {
+    beginResetModel();
+    FCaptions = std::move(captions);
+    endResetModel();
+}
+
+void TSectionListModel::SetTitle(const QString& title) {
+    FTitle = title;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+int TSectionListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Count();
+}
+
+int TSectionListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant TSectionListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0 || index.row() < 0 || index.row() >= Count()) {
+        return {};
+    }
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        return FCaptions[static_cast<std::size_t>(index.row())];
+    }
+    return {};
+}
+
+QVariant TSectionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section != 0) return {};
+    if (role == Qt::DisplayRole) return FTitle;
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+Qt::ItemFlags TSectionListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    // Editable so that the program can open the caption editor; the view never starts an edit
+    // by itself.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}

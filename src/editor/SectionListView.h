@@ -1,0 +1,111 @@
+#pragma once
+// TSectionListView: the section list, a one-column list in report style whose items are section
+// names. Captions are edited in place only when the program asks (EditCaption); a click raises
+// OnClick, keyboard moves (arrows, type-ahead) and SetItemIndex do not. Keys the list does not use
+// (Insert, F2, Shift+Del) are left to the window's shortcuts. Items live in a plain vector model,
+// so the list stays quick with 100,000 sections.
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+class QMenu;
+class TInplaceEditDelegate;
+class TSectionListModel;
+
+class TSectionListView final : public QTableView {
+    Q_OBJECT
+public:
+    explicit TSectionListView(QWidget* parent = nullptr);
+    ~TSectionListView() override;
+
+    // The one column: its header caption and its width in pixels.
+    void SetColumn(const QString& caption, int width);
+
+    // Number of items.
+    int Count() const;
+    // Appends an item; the selection does not change.
+    void AddItem(const QString& caption);
+    // Removes item index (a caption edit on it ends without events); EStringListError outside
+    // 0..Count()-1.
+    void DeleteItem(int index);
+    // Removes every item (a caption edit under way ends without events).
+    void ClearItems();
+    // Replaces every item at once (one model reset; a caption edit under way ends without
+    // events); afterwards no item is selected.
+    void SetItems(std::vector<QString> captions);
+    // Caption of item index; EStringListError outside 0..Count()-1.
+    QString Caption(int index) const;
+    // Sets the caption of item index; EStringListError outside 0..Count()-1.
+    void SetCaption(int index, const QString& caption);
+
+    // Index of the selected item, -1 when none is.
+    int ItemIndex() const;
+    // Selects item index (-1: none) and scrolls it into view, without raising OnClick;
+    // EStringListError outside -1..Count()-1.
+    void SetItemIndex(int index);
+
+    // Selects item index (no OnClick), raises OnEditing(index) and opens the caption editor on
+    // it. An edit already under way is first committed, as if the focus had left it.
+    // EStringListError outside 0..Count()-1.
+    void EditCaption(int index);
+    // Whether a caption edit is under way.
+    bool IsEditing() const { return !FEditor.isNull(); }
+    // The caption editor while an edit is under way, else nullptr.
+    QLineEdit* CaptionEditor() const { return FEditor.data(); }
+
+    // The menu shown on a right click (or the menu key); nullptr for none. Not owned.
+    void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+    QMenu* PopupMenu() const { return FPopupMenu; }
+
+    // A mouse click on the list (left button on release; right button on press, after the item
+    // under the mouse was selected). Keyboard moves never raise it.
+    std::function<void()> OnClick;
+    // A double click anywhere on the list, also below the last item.
+    std::function<void()> OnDblClick;
+    // A caption edit begins on item index (raised before the editor opens).
+    std::function<void(int index)> OnEditing;
+    // A caption edit was confirmed (Enter, or the focus left the editor) with a text that differs
+    // from the caption. text is in/out: afterwards the item's caption is set to it, unless the
+    // handler removed the item.
+    std::function<void(int index, QString& text)> OnEdited;
+    // A caption edit ended without OnEdited: Esc, or confirmed with the caption unchanged.
+    std::function<void(int index)> OnEditCancelled;
+    // Raised right before the popup menu shows.
+    std::function<void()> OnPopup;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CheckIndex(int index) const;
+    void UpdateRowHeight();
+    void KeepSelectionVisible();
+    void SelectRow(int index);
+    // Closes the editor widget; no events.
+    void CloseEditorWidget();
+    // Ends the edit under way: commit (OnEdited or OnEditCancelled) or cancel (OnEditCancelled).
+    void FinishEdit(bool commit);
+    // Ends the edit under way without any event (the list is being changed under it).
+    void AbortEdit();
+    bool EditorKey(QLineEdit* editor, QKeyEvent* event);
+    void EditorFocusOut(QLineEdit* editor, QFocusEvent* event);
+
+    TSectionListModel* FModel;
+    TInplaceEditDelegate* FDelegate;
+    QMenu* FPopupMenu = nullptr;
+    QPointer<QLineEdit> FEditor;
+    QPersistentModelIndex FEditIndex;
+    bool FClosingEditor = false;
+    bool FLeftPressed = false;
+    bool FSuppressClick = false;
+};
