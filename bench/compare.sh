@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Times `dazirever-cli normalize --output` on the wide, deep and ~100 MB files side by side, in
+# one run, with the physical floor (one read, a memchr line count, one write) and with peers
+# from Debian packages (SimpleIni, inih, Python's configparser). Prints a Markdown table with
+# the median wall time of RUNS runs, its ratio to the floor, and the peak RSS as a multiple of
+# the file's size (from /usr/bin/time -v).
+#
+# Usage: bench/compare.sh            (RUNS=3 by default; RUNS=5 bench/compare.sh for more)
+#        SHAPES="wide deep" bench/compare.sh
+# It installs the packages it needs when they are missing (apt-get as root, else sudo), builds
+# its own Release tree under bench/out/, and writes the data into bench/data/ (both ignored by
+# git). It is not part of the test run.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+runs=${RUNS:-3}
+shapes=${SHAPES:-"wide deep big"}
+
+source "$root/scripts/deps.sh"
+daz_install_packages cmake ninja-build g++ gcc pkg-config libbenchmark-dev libsimpleini-dev \
+    libinih-dev python3 time
+
+build="$here/out/build"
+bin="$here/out/bin"
+work="$here/out/work"
+data="$here/data"
+mkdir -p "$bin" "$work" "$data"
+
+echo "Building (Release) in $build ..." >&2
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZ_BUILD_GUI=OFF \
+    -DDAZ_BUILD_TESTS=OFF -DDAZ_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target dazirever-cli gen_ini floor -j 2 >/dev/null
+cli="$build/src/cli/dazirever-cli"
+gen="$build/bench/gen_ini"
+floor="$build/bench/floor"
+
+# The peers are built here, with the product's optimisation level, and never linked into it.
+g++ -std=c++20 -O3 -DNDEBUG "$here/peers/simpleini_peer.cpp" -o "$bin/simpleini_peer" -lsimpleini
+gcc -O3 -DNDEBUG "$here/peers/inih_peer.c" -o "$bin/inih_peer" $(pkg-config --cflags --libs inih)
+
+for shape in $shapes; do
+    if [ ! -s "$data/$shape.ini" ]; then
+        echo "Generating $data/$shape.ini ..." >&2
+        "$gen" "$shape" "$data/$shape.ini"
+    fi
+done
+
+# run_once NAME OUT COMMAND...: one timed run; appends "seconds rss_kb out_bytes" to
+# $work/NAME.runs.
+run_once() {
+    local name=$1 out=$2
+    shift 2
+    rm -f "$out"
+    sync
+    local start=$EPOCHREALTIME
+    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt"; then
+        echo "$name failed:" >&2
+        cat "$work/stderr.txt" "$work/time.txt" >&2
+        exit 1
+    fi
+    local end=$EPOCHREALTIME
+    local rss
+    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+    local size
+    size=$(stat -c %s "$out")
+    awk -v s="$start" -v e="$end" -v r="$rss" -v z="$size" \
+        'BEGIN { printf "%.6f %d %d\n", e - s, r, z }' >>"$work/$name.runs"
+    rm -f "$out"
+}
+
+tools=(floor floor_fsync dazirever_cli inih simpleini configparser)
+label() {
+    case $1 in
+        floor) echo "floor (read, memchr, write)" ;;
+        floor_fsync) echo "floor + fsync" ;;
+        dazirever_cli) echo "**dazirever-cli normalize**" ;;
+        inih) echo "inih 55 (C, parse + write back)" ;;
+        simpleini) echo "SimpleIni 4.19 (C++)" ;;
+        configparser) echo "Python $(python3 -c 'import sys; print(sys.version.split()[0])') configparser" ;;
+    esac
+}
+
+echo "| file | program | time (s) | × floor | peak RSS (MB) | RSS × file size |"
+echo "|---|---|---:|---:|---:|---:|"
+for shape in $shapes; do
+    in="$data/$shape.ini"
+    out="$work/$shape.out.ini"
+    insize=$(stat -c %s "$in")
+    rm -f "$work"/*.runs
+    cat "$in" >/dev/null  # every program starts with the file in the page cache
+    for ((r = 0; r < runs; r++)); do
+        echo "  $shape: run $((r + 1)) of $runs" >&2
+        run_once floor "$out" "$floor" "$in" "$out"
+        run_once floor_fsync "$out" "$floor" "$in" "$out" --fsync
+        run_once dazirever_cli "$out" "$cli" normalize --output "$out" "$in"
+        run_once inih "$out" "$bin/inih_peer" "$in" "$out"
+        run_once simpleini "$out" "$bin/simpleini_peer" "$in" "$out"
+        run_once configparser "$out" python3 "$here/peers/configparser_peer.py" "$in" "$out"
+    done
+    # Median time of the runs; peak RSS is the largest seen.
+    median() { sort -n -k1,1 "$work/$1.runs" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+    maxrss() { sort -n -k2,2 "$work/$1.runs" | tail -1 | awk '{ print $2 }'; }
+    floor_time=$(median floor)
+    for tool in "${tools[@]}"; do
+        t=$(median "$tool")
+        rss=$(maxrss "$tool")
+        awk -v shape="$shape" -v mb="$insize" -v name="$(label "$tool")" -v t="$t" -v f="$floor_time" \
+            -v rss="$rss" 'BEGIN {
+                printf "| %s (%.1f MB) | %s | %.3f | %.1f | %.1f | %.2f |\n",
+                       shape, mb / 1e6, name, t, t / f, rss * 1024 / 1e6, rss * 1024 / mb }'
+    done
+done
+rm -f "$work"/*.runs "$work/time.txt" "$work/stderr.txt"

@@ -1,0 +1,327 @@
+// Google Benchmark cases for the INI engine: load, save, look-ups, in-place writes, and the
+// loops the editor runs over whole sections. The data comes from IniGenerator (fixed seed),
+// written once into a temporary folder ($DAZ_BENCH_DIR when set).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IniGenerator.h"
+#include "ini/MemIniFile.h"
+#include "ini/StringList.h"
+#include "ini/TextRules.h"
+
+namespace {
+
+enum TShapeArg { Wide = 0, Deep = 1 };
+
+struct TKeyRef {
+    std::string Section;
+    std::string Key;
+};
+
+class TBenchFiles {
+public:
+    TBenchFiles() {
+        const char* fixed = std::getenv("DAZ_BENCH_DIR");
+        if (fixed != nullptr && *fixed != '\0') {
+            FDir = fixed;
+            std::filesystem::create_directories(FDir);
+        } else {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "dazbench-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+            FDir = pattern;
+            FOwned = true;
+        }
+        for (const char* name : {"wide", "deep"}) {
+            TIniShape shape;
+            NamedShape(name, shape);
+            const std::string path = FDir + "/" + name + ".ini";
+            if (!std::filesystem::exists(path)) {
+                std::FILE* out = std::fopen(path.c_str(), "wb");
+                if (out == nullptr) throw std::runtime_error("cannot write " + path);
+                GenerateIni(shape, kDefaultSeed, [out](std::string_view piece) {
+                    std::fwrite(piece.data(), 1, piece.size(), out);
+                });
+                std::fclose(out);
+            }
+            FPaths.push_back(path);
+        }
+    }
+    ~TBenchFiles() {
+        std::error_code ignored;
+        if (FOwned) std::filesystem::remove_all(FDir, ignored);
+    }
+    TBenchFiles(const TBenchFiles&) = delete;
+    TBenchFiles& operator=(const TBenchFiles&) = delete;
+
+    const std::string& Path(int shape) const { return FPaths[static_cast<std::size_t>(shape)]; }
+    std::string Output() const { return FDir + "/out.ini"; }
+    std::int64_t Size(int shape) const {
+        return static_cast<std::int64_t>(std::filesystem::file_size(Path(shape)));
+    }
+
+private:
+    std::string FDir;
+    bool FOwned = false;
+    std::vector<std::string> FPaths;
+};
+
+const TBenchFiles& Files() {
+    static const TBenchFiles files;
+    return files;
+}
+
+const char* ShapeName(int shape) {
+    return shape == Wide ? "wide" : "deep";
+}
+
+// count existing (section, key) pairs, spread over the document, the same every run.
+std::vector<TKeyRef> SampleKeys(const TMemIniFile& doc, std::size_t count) {
+    TStringList sections;
+    doc.GetSectionNames(sections);
+    std::mt19937_64 random(42);
+    std::vector<TKeyRef> refs;
+    TStringList keys;
+    std::string lastSection;
+    while (refs.size() < count) {
+        const auto s = static_cast<int>(random() % static_cast<std::uint64_t>(sections.Count()));
+        const std::string section(sections[s]);
+        if (section != lastSection) {
+            doc.GetSectionKeys(section, keys);
+            lastSection = section;
+        }
+        if (keys.Count() == 0) continue;
+        const auto k = static_cast<int>(random() % static_cast<std::uint64_t>(keys.Count()));
+        if (keys[k].empty()) continue;
+        refs.push_back({section, std::string(keys[k])});
+    }
+    return refs;
+}
+
+// A section of n generated lines, as the document stores them, in a document of its own.
+TStringList SectionLines(std::int64_t n) {
+    const std::string text = GenerateIniText({1, static_cast<std::uint64_t>(n), 0});
+    TMemIniFile doc("");
+    doc.LoadFromText(text);
+    TStringList lines;
+    doc.GetSectionLines("Data", lines);
+    return lines;
+}
+
+void BM_Load(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const std::string& path = Files().Path(shape);
+    for (auto _ : state) {
+        TMemIniFile doc(path);
+        benchmark::DoNotOptimize(doc.SectionCount());
+    }
+    state.SetLabel(ShapeName(shape));
+    state.SetBytesProcessed(state.iterations() * Files().Size(shape));
+}
+BENCHMARK(BM_Load)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    doc.ChangePath(Files().Output(), false);
+    for (auto _ : state)
+        doc.Save();
+    state.SetLabel(ShapeName(shape));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(doc.TextSize()));
+}
+BENCHMARK(BM_Save)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+
+void BM_SaveToText(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.SaveToText());
+    state.SetLabel(ShapeName(shape));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(doc.TextSize()));
+}
+BENCHMARK(BM_SaveToText)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+
+// The reference for the edit session below: open and save, nothing else.
+void BM_LoadSave(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        TMemIniFile doc(Files().Path(shape));
+        doc.ChangePath(Files().Output(), false);
+        doc.Save();
+    }
+    state.SetLabel(ShapeName(shape));
+}
+BENCHMARK(BM_LoadSave)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+
+// Open, 1,000 WriteString on existing keys, 1,000 GetString, save (range(1) = 1), or without
+// the save (range(1) = 0).
+void BM_LoadEdit(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    const bool save = state.range(1) != 0;
+    const std::vector<TKeyRef> refs = SampleKeys(TMemIniFile(Files().Path(shape)), 1000);
+    for (auto _ : state) {
+        TMemIniFile doc(Files().Path(shape));
+        for (const TKeyRef& ref : refs)
+            doc.WriteString(ref.Section, ref.Key, "edited value");
+        for (const TKeyRef& ref : refs) {
+            benchmark::DoNotOptimize(doc.GetString(ref.Section, ref.Key, ""));
+        }
+        if (save) {
+            doc.ChangePath(Files().Output(), false);
+            doc.Save();
+        }
+    }
+    state.SetLabel(std::string(ShapeName(shape)) + (save ? " +save" : " no save"));
+}
+BENCHMARK(BM_LoadEdit)
+    ->Args({Wide, 1})
+    ->Args({Deep, 1})
+    ->Args({Wide, 0})
+    ->Args({Deep, 0})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GetString(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    const std::vector<TKeyRef> refs = SampleKeys(doc, 4096);
+    benchmark::DoNotOptimize(doc.GetString(refs[0].Section, refs[0].Key, ""));  // builds indexes
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TKeyRef& ref = refs[i++ & 4095];
+        benchmark::DoNotOptimize(doc.GetString(ref.Section, ref.Key, ""));
+    }
+    state.SetLabel(ShapeName(shape));
+}
+BENCHMARK(BM_GetString)->Arg(Wide)->Arg(Deep);
+
+void BM_GetStringMissing(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    const std::vector<TKeyRef> refs = SampleKeys(doc, 4096);
+    benchmark::DoNotOptimize(doc.GetString(refs[0].Section, refs[0].Key, ""));  // builds indexes
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TKeyRef& ref = refs[i++ & 4095];
+        benchmark::DoNotOptimize(doc.GetString(ref.Section, "no such key", ""));
+    }
+    state.SetLabel(ShapeName(shape));
+}
+BENCHMARK(BM_GetStringMissing)->Arg(Wide)->Arg(Deep);
+
+void BM_WriteStringExisting(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    const std::vector<TKeyRef> refs = SampleKeys(doc, 4096);
+    const std::string values[2] = {"first value", "second, longer value"};
+    benchmark::DoNotOptimize(doc.GetString(refs[0].Section, refs[0].Key, ""));  // builds indexes
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TKeyRef& ref = refs[i & 4095];
+        doc.WriteString(ref.Section, ref.Key, values[(i >> 12) & 1]);
+        ++i;
+    }
+    state.SetLabel(ShapeName(shape));
+}
+BENCHMARK(BM_WriteStringExisting)->Arg(Wide)->Arg(Deep);
+
+// The editor's write of a list into a section: WriteString per line, into a new section.
+void BM_WriteListIntoSection(benchmark::State& state) {
+    const TStringList lines = SectionLines(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<TMemIniFile>("");
+        state.ResumeTiming();
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string_view line = lines[i];
+            doc->WriteString("Target", NameOfLine(line), ValueOfLine(line));
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(lines.Count());
+    state.SetItemsProcessed(state.iterations() * lines.Count());
+}
+BENCHMARK(BM_WriteListIntoSection)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The raw-text write-back: EraseSection, then WriteString per line of the section's text.
+void BM_EraseAndRewriteSection(benchmark::State& state) {
+    const TStringList lines = SectionLines(state.range(0));
+    const std::string text = GenerateIniText({1, static_cast<std::uint64_t>(state.range(0)), 0});
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<TMemIniFile>("");
+        doc->LoadFromText(text);
+        state.ResumeTiming();
+        doc->EraseSection("Data");
+        for (int i = 0; i < lines.Count(); ++i) {
+            const std::string_view line = lines[i];
+            doc->WriteString("Data", NameOfLine(line), ValueOfLine(line));
+        }
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(lines.Count());
+    state.SetItemsProcessed(state.iterations() * lines.Count());
+}
+BENCHMARK(BM_EraseAndRewriteSection)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_GetSectionLines(benchmark::State& state) {
+    TMemIniFile doc(Files().Path(Deep));
+    TStringList lines;
+    for (auto _ : state) {
+        doc.GetSectionLines("Data", lines);
+        benchmark::DoNotOptimize(lines.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * lines.Count());
+}
+BENCHMARK(BM_GetSectionLines)->Unit(benchmark::kMillisecond);
+
+// The grid's fill: for each line of a fresh copy, its name and the value found by that name.
+void BM_FillValues(benchmark::State& state) {
+    const TStringList lines = SectionLines(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<TStringList>(lines);
+        state.ResumeTiming();
+        for (int i = 0; i < copy->Count(); ++i) {
+            const std::string_view name = copy->NameOf(i);
+            benchmark::DoNotOptimize(copy->ValueOf(name));
+        }
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(lines.Count());
+    state.SetItemsProcessed(state.iterations() * lines.Count());
+}
+BENCHMARK(BM_FillValues)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
