@@ -208,10 +208,14 @@ private:
     // The memo shows the section selected now; false after another section was chosen while the
     // memo was shown and the grid still holds the old rows.
     bool FGridStale = false;
+    // The section whose lines the memo holds (by name, as the document finds sections).
+    bool FMemoHasSection = false;
+    std::string FMemoSection;
     // The lines the search walks for one section while the document is unchanged.
     int FSearchLinesSection = -1;
     const TMemIniFile* FSearchLinesDocument = nullptr;
     std::uint64_t FSearchLinesVersion = 0;
+    std::string FSearchLinesName;
     std::uint64_t FDocumentVersion = 0;
     TStringList FSearchLines;
 

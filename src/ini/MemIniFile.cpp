@@ -236,6 +236,10 @@ void TMemIniFile::EraseSection(std::string_view section) {
     FSectionLines.erase(FSectionLines.begin() + index);
 }
 
+void TMemIniFile::EnsureSection(std::string_view section) {
+    if (FindSection(section) < 0) AddSection(section);
+}
+
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const int index = FindSection(section);
     if (index < 0) return;

@@ -33,6 +33,9 @@ public:
     void DeleteKey(std::string_view section, std::string_view key) override;
     void Save() override;
 
+    // Appends an empty section named section unless the document has one of that name.
+    void EnsureSection(std::string_view section);
+
     // Points the document at path. With reload the model is replaced by that file's content
     // (Path is already changed when the read fails); without it the next Save writes there.
     void ChangePath(std::string path, bool reload);

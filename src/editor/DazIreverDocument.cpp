@@ -1,0 +1,259 @@
+// The document lifecycle: opening, the save prompt, saving (save-as, backup), the modified mark,
+// new documents, the settings store and the recent-files history.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "editor/DazIreverForm.h"
+#include "editor/SectionListView.h"
+#include "editor/ValueListEditor.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "settings/Association.h"
+#include "settings/Options.h"
+#include "settings/OptionsForm.h"
+
+namespace {
+
+const QString kIniFilter = "IniFiles(*.ini)|*.ini";
+
+// The extension of path: from the last "." after the last "/", the dot included.
+std::string ExtractFileExt(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
+
+}  // namespace
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+bool TfrmDazIrever::LoadFile(const std::string& path) {
+    if (!FileExists(path)) return false;
+    auto document = TMemIniFile::CreateForPath(path);
+    FCurrentFile = path;
+    AdoptDocument(std::move(document));
+    SetCaption(ShowPath(path));
+    SetNewDocument(false);
+    if (IniOptions->AddRecentFile(path)) {
+        BuildHistoryMenu();
+        IniOptions->SaveRecentFiles();
+    }
+    return true;
+}
+
+// Makes document the current one and decides how its bytes are shown.
+void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
+    FIniFile = std::move(document);
+    ++FDocumentVersion;
+    bool utf8 = true;
+    FIniFile->WriteText([&utf8](std::string_view piece) {
+        if (utf8) utf8 = IsValidUtf8(piece);
+    });
+    FDisplayMode = utf8 ? TTextMode::Utf8 : TTextMode::SingleByte;
+    vlValues->SetTextMode(FDisplayMode);
+}
+
+void TfrmDazIrever::OpenFile(const std::string& path) {
+    CommitPendingEdits();
+    if (QuerySave() && LoadFile(path)) ShowDocument();
+}
+
+void TfrmDazIrever::ShowDocument() {
+    FillSections();
+    ShowSection();
+    SetModified(false);
+}
+
+void TfrmDazIrever::actOpenExecute() {
+    QString fileName;
+    if (FDialogs.OpenFileName(this, kIniFilter, fileName)) {
+        OpenFile(QFile::encodeName(fileName).toStdString());
+    }
+}
+
+void TfrmDazIrever::mniEditOptionClick() {
+    OpenFile(FOptionsFile);
+}
+
+// ---- Saving ----------------------------------------------------------------------------------
+
+// Typed text that has not reached the document yet (a cell being edited, a changed memo) goes
+// into it now, so that nothing typed is lost by a save, a prompt, a replace or a close.
+void TfrmDazIrever::CommitPendingEdits() {
+    if (vlValues->EditorMode() || vlValues->hasFocus() || vlValues->isAncestorOf(focusWidget())) {
+        vlValues->CommitPendingEdit();
+    }
+    if (FTextMode && mmo1->document()->isModified()) WriteBackMemo();
+}
+
+bool TfrmDazIrever::QuerySave() {
+    if (!FModified) return true;
+    switch (FDialogs.MessageBox("File has been modified, save changed?", "Confirm",
+                                TMsgButtons::YesNoCancel, TMsgIcon::Question, TMsgResult::Yes)) {
+        case TMsgResult::Yes:
+            // An untitled document gets a name first; cancelling that cancels the operation.
+            if (FIsNew) {
+                SaveFile();
+                return !FModified;
+            }
+            FIniFile->Save();
+            return true;
+        case TMsgResult::No:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TfrmDazIrever::SaveFile() {
+    CommitPendingEdits();
+    if (FIsNew) {
+        QString fileName = ShowPath(FCurrentFile);
+        if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
+        FCurrentFile = QFile::encodeName(fileName).toStdString();
+        if (ExtractFileExt(FCurrentFile) != ".ini") FCurrentFile += ".ini";
+        SetCaption(ShowPath(FCurrentFile));
+        IniOptions->AddRecentFile(FCurrentFile);
+        BuildHistoryMenu();
+        IniOptions->SaveRecentFiles();
+        FIniFile->ChangePath(FCurrentFile, false);
+    } else if (IniOptions->Backup) {
+        // The old content stays under name + ".bak"; an existing backup is never replaced.
+        MakeBackup(FCurrentFile, FCurrentFile + ".bak");
+    }
+    FIniFile->Save();
+    SetModified(false);
+    SetNewDocument(false);
+}
+
+void TfrmDazIrever::actSaveExecute() {
+    SaveFile();
+}
+
+// ---- Marks and states ------------------------------------------------------------------------
+
+void TfrmDazIrever::SetModified(bool value) {
+    FModified = value;
+    actSave->setEnabled(value);
+    if (value) {
+        ++FDocumentVersion;
+        if (!windowTitle().startsWith('*')) {
+            setWindowTitle('*' + windowTitle());
+            SetStatus("Modified");
+        }
+    } else {
+        if (windowTitle().startsWith('*')) setWindowTitle(windowTitle().mid(1));
+        SetStatus(QString());
+    }
+}
+
+void TfrmDazIrever::SetCaption(const QString& name) {
+    setWindowTitle(name + " - Daz Irever");
+}
+
+void TfrmDazIrever::SetNewDocument(bool value) {
+    FIsNew = value;
+    actSearchFind->setEnabled(!value);
+    actSearchFindNext->setEnabled(!value);
+    actSearchReplace->setEnabled(!value);
+    vlValues->setEnabled(!value);
+    btnSwitchEditor->setEnabled(!value);
+    if (!value) return;
+    SetCaption("Untitled");
+    FCurrentFile = FAppDir + "tmp.ini";
+    // Empty even when tmp.ini exists: the file is not read.
+    auto document = TMemIniFile::CreateForPath(std::string());
+    document->ChangePath(FCurrentFile, false);
+    AdoptDocument(std::move(document));
+    lvSections->ClearItems();
+    FSections.Clear();
+    ClearValues();
+    if (FTextMode) LoadMemo();
+    SetModified(false);
+}
+
+void TfrmDazIrever::actNewDocExecute() {
+    CommitPendingEdits();
+    if (QuerySave() && (!FIsNew || FModified)) SetNewDocument(true);
+}
+
+// ---- Settings --------------------------------------------------------------------------------
+
+void TfrmDazIrever::LoadOptions() {
+    IniOptions->OpenOptions(FOptionsFile);
+}
+
+void TfrmDazIrever::SaveOptionsIfChanged() {
+    if (!FOptionsChanged) return;
+    IniOptions->WriteOptions();
+    IniOptions->UpdateOptionsFile();
+}
+
+void TfrmDazIrever::actOptionExecute() {
+    TAssociation* association = FAssociation ? FAssociation : FileAssociation.get();
+    if (!association) return;
+    TfrmOption frmOption(FDialogs, *association);
+    frmOption.SetFontName(IniOptions->FontName);
+    frmOption.SetFontSize(IniOptions->FontSize);
+    frmOption.Backup().setChecked(IniOptions->Backup);
+    frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
+    frmOption.Associate().setChecked(IniOptions->EnableAssociate);
+    frmOption.SetAssociateList(IniOptions->AssociateList);
+    frmOption.SetExternalEditor(IniOptions->ExternalEditor);
+    if (FDialogs.ShowModal(frmOption) != QDialog::Accepted) return;
+    IniOptions->FontName = frmOption.GetFontName();
+    IniOptions->FontSize = frmOption.GetFontSize();
+    IniOptions->EnableAssociate = frmOption.Associate().isChecked();
+    IniOptions->Backup = frmOption.Backup().isChecked();
+    IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
+    IniOptions->ExternalEditor = frmOption.GetExternalEditor();
+    IniOptions->AssociateList = frmOption.GetAssociateList();
+    ApplyFont();
+    FOptionsChanged = true;
+}
+
+// ---- Recent files ----------------------------------------------------------------------------
+
+void TfrmDazIrever::BuildHistoryMenu() {
+    const TStringList& recent = IniOptions->RecentFiles;
+    if (recent.Empty()) return;
+    for (QAction* item : FHistoryItems)
+        delete item;
+    FHistoryItems.clear();
+    for (int i = 0; i < recent.Count(); ++i) {
+        // The caption is the path itself: "&" is doubled so that it shows and is no accelerator.
+        const std::string path = recent.Strings(i);
+        auto* item = new QAction(ShowPath(path).replace('&', "&&"), History1);
+        item->setData(QByteArray::fromStdString(path));
+        connect(item, &QAction::triggered, this,
+                [this, item] { RunReportingErrors(FDialogs, [&] { HistoryItemClick(item); }); });
+        History1->addAction(item);
+        FHistoryItems.push_back(item);
+    }
+}
+
+void TfrmDazIrever::HistoryItemClick(QAction* item) {
+    OpenFile(item->data().toByteArray().toStdString());
+}
+
+void TfrmDazIrever::mnRemoveMissinghistoryClick() {
+    bool changed = false;
+    for (int i = static_cast<int>(FHistoryItems.size()) - 1; i >= 0; --i) {
+        QAction* item = FHistoryItems[static_cast<std::size_t>(i)];
+        if (FileExists(item->data().toByteArray().toStdString())) continue;
+        FHistoryItems.erase(FHistoryItems.begin() + i);
+        delete item;
+        IniOptions->RecentFiles.Delete(i);
+        changed = true;
+    }
+    if (changed) {
+        IniOptions->SaveRecentFiles();
+        IniOptions->UpdateOptionsFile();
+    }
+}

@@ -1,0 +1,583 @@
+// The main window's layout, its commands, menus and shortcuts, the editor font, the status bar,
+// the standard edit commands, the external editor and the About box.
+#include "editor/DazIreverForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "about/AboutForm.h"
+#include "editor/SectionListView.h"
+#include "editor/ValueListEditor.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
+#include "platform/Shell.h"
+#include "platform/Trace.h"
+#include "resources/Images.h"
+#include "search/FindReplaceForm.h"
+#include "settings/Options.h"
+
+TfrmDazIrever* frmDazIrever = nullptr;
+
+namespace {
+
+// Swallows tooltips: buttons whose command has no hint show none.
+class TNoToolTip final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
+    : FDialogs(*environment.Dialogs),
+      FTrace(*environment.Trace),
+      FShell(*environment.Shell),
+      FAssociation(environment.Association),
+      FArguments(environment.Arguments),
+      FSettingsDir(environment.AppDir) {
+    setObjectName("frmDazIrever");
+    setFont(DesignFont("Tahoma", 12));
+    setWindowIcon(ProgramIcon());
+    resize(675, 473);
+    CreateActions();
+    CreateControls();
+    CreateMenus();
+    CreateToolBar();
+    FormCreate();
+}
+
+TfrmDazIrever::~TfrmDazIrever() {
+    delete FEditorFont;
+    if (frmDazIrever == this) frmDazIrever = nullptr;
+}
+
+QAction* TfrmDazIrever::NewAction(const char* name, const QString& caption, int image,
+                                  const QString& hint) {
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    if (image >= 0) action->setIcon(ImageListIcon(image));
+    // The tooltip is the hint's part before "|"; the rest is shown nowhere.
+    action->setToolTip(hint.section('|', 0, 0));
+    return action;
+}
+
+void TfrmDazIrever::CreateActions() {
+    // The command list, in its order.
+    actEditValue = NewAction("actEditValue", "Edit...", 9, QString());
+    actAddValue = NewAction("actAddValue", "Add...", 15, QString());
+    actSave = NewAction("actSave", "Save", 8, "Save");
+    actOpen = NewAction("actOpen", "Open", 7, "Open");
+    actClose = NewAction("actClose", "Close", 12, "Close");
+    actDelete = NewAction("actDelete", "Delete", 17, QString());
+    actOption = NewAction("actOption", "Options...", 4, QString());
+    actNewDoc = NewAction("actNewDoc", "New", 16, "New");
+    actImportSection = NewAction("actImportSection", "Import Section", -1, QString());
+    actExportSection = NewAction("actExportSection", "Export Section", -1, QString());
+    actSearchFind = NewAction("actSearchFind", "&Find...", 19, "Find|Finds the specified text");
+    actSearchFindNext =
+        NewAction("actSearchFindNext", "Find &Next", 20, "Find Next|Repeats the last find");
+    actSearchReplace = NewAction("actSearchReplace", "&Replace", 21,
+                                 "Replace|Replaces specific text with different text");
+    SearchFindFirst = NewAction("SearchFindFirst", "F&ind First", -1,
+                                "Find First|Finds the first occurance of specified text");
+    EditCut1 =
+        NewAction("EditCut1", "Cu&t", 22, "Cut|Cuts the selection and puts it on the Clipboard");
+    EditCopy1 = NewAction("EditCopy1", "&Copy", 23,
+                          "Copy|Copies the selection and puts it on the Clipboard");
+    EditPaste1 = NewAction("EditPaste1", "&Paste", 24, "Paste|Inserts Clipboard contents");
+    EditSelectAll1 =
+        NewAction("EditSelectAll1", "Select &All", -1, "Select All|Selects the entire document");
+    EditUndo1 = NewAction("EditUndo1", "&Undo", 25, "Undo|Reverts the last action");
+    EditDelete1 = NewAction("EditDelete1", "&Delete", 26, "Delete|Erases the selection");
+    for (QAction* action : {actSearchFind, actSearchFindNext, actSearchReplace, SearchFindFirst}) {
+        action->setProperty("category", "Search");
+    }
+    for (QAction* action :
+         {EditCut1, EditCopy1, EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
+        action->setProperty("category", "Edit");
+    }
+
+    // Shortcuts that act on the whole window. Ins, F2 and Shift+Del are routed by the focused
+    // control (its context menu first, then the command), so each key has one action here.
+    actEditValue->setShortcut(Qt::Key_F2);
+    actDelete->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    actNewDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    actSearchFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    actSearchFindNext->setShortcut(Qt::Key_F3);
+    EditCut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    EditPaste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    EditSelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    EditUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditDelete1->setShortcut(Qt::Key_Delete);
+    for (QAction* action :
+         {actEditValue, actDelete, actNewDoc, actSearchFind, actSearchFindNext, EditCut1, EditCopy1,
+          EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
+        addAction(action);
+    }
+    auto* insertKey = new QAction(this);
+    insertKey->setObjectName("InsertKey");
+    insertKey->setShortcut(Qt::Key_Insert);
+    addAction(insertKey);
+    connect(insertKey, &QAction::triggered, this, [this] { InsertKeyPressed(); });
+    // The Replace command is hidden, yet its shortcut works while it is enabled.
+    actSearchReplace->setVisible(false);
+    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    connect(replaceKey, &QShortcut::activated, this, [this] {
+        if (actSearchReplace->isEnabled()) actSearchReplace->trigger();
+    });
+
+    connect(actEditValue, &QAction::triggered, this, [this] { F2KeyPressed(); });
+    connect(actAddValue, &QAction::triggered, this, [this] { actAddValueExecute(); });
+    connect(actSave, &QAction::triggered, this, [this] { actSaveExecute(); });
+    connect(actOpen, &QAction::triggered, this, [this] { actOpenExecute(); });
+    connect(actClose, &QAction::triggered, this, [this] { actCloseExecute(); });
+    connect(actDelete, &QAction::triggered, this, [this] { actDeleteExecute(); });
+    connect(actOption, &QAction::triggered, this, [this] { actOptionExecute(); });
+    connect(actNewDoc, &QAction::triggered, this, [this] { actNewDocExecute(); });
+    connect(actSearchFind, &QAction::triggered, this, [this] { actSearchFindExecute(); });
+    connect(actSearchFindNext, &QAction::triggered, this, [this] { actSearchFindNextExecute(); });
+    connect(actSearchReplace, &QAction::triggered, this, [this] { actSearchReplaceExecute(); });
+
+    // The standard edit commands act on the focused text control.
+    const auto onText = [this](auto plain, auto line) {
+        return [this, plain, line] {
+            QWidget* control = FocusedTextControl();
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) plain(*memo);
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) line(*edit);
+            UpdateEditCommands();
+        };
+    };
+    connect(EditCut1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.cut(); }, [](QLineEdit& e) { e.cut(); }));
+    connect(EditCopy1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.copy(); }, [](QLineEdit& e) { e.copy(); }));
+    connect(EditPaste1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.paste(); }, [](QLineEdit& e) { e.paste(); }));
+    connect(EditSelectAll1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.selectAll(); }, [](QLineEdit& e) { e.selectAll(); }));
+    connect(EditUndo1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.undo(); }, [](QLineEdit& e) { e.undo(); }));
+    connect(EditDelete1, &QAction::triggered, this,
+            onText([](QPlainTextEdit& m) { m.textCursor().removeSelectedText(); },
+                   [](QLineEdit& e) { e.del(); }));
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1)) ConnectTextControl(now);
+        UpdateEditCommands();
+    });
+    if (QClipboard* clipboard = QApplication::clipboard()) {
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateEditCommands(); });
+    }
+}
+
+void TfrmDazIrever::CreateControls() {
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    spl1 = new QSplitter(Qt::Horizontal, central);
+    spl1->setObjectName("spl1");
+    spl1->setHandleWidth(3);
+    spl1->setChildrenCollapsible(false);
+    layout->addWidget(spl1);
+
+    lvSections = new TSectionListView(spl1);
+    lvSections->setObjectName("lvSections");
+    auto* right = new QWidget(spl1);
+    auto* rightLayout = new QHBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    vlValues = new TValueListEditor(right);
+    vlValues->setObjectName("vlValues");
+    mmo1 = new QPlainTextEdit(right);
+    mmo1->setObjectName("mmo1");
+    mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmo1->setVisible(false);
+    rightLayout->addWidget(vlValues);
+    rightLayout->addWidget(mmo1);
+    spl1->addWidget(lvSections);
+    spl1->addWidget(right);
+    spl1->setStretchFactor(0, 0);
+    spl1->setStretchFactor(1, 1);
+    spl1->setSizes({233, 675 - 233});
+    setCentralWidget(central);
+
+    pmSections = new QMenu(this);
+    pmSections->setObjectName("pmSections");
+    pmSectionValues = new QMenu(this);
+    pmSectionValues->setObjectName("pmSectionValues");
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setSizeGripEnabled(true);
+    setTabOrder(mmo1, vlValues);
+    setTabOrder(vlValues, lvSections);
+}
+
+void TfrmDazIrever::CreateMenus() {
+    // Context menus: their shortcuts are shown; the window's key routing carries them out.
+    const auto popupItem = [this](QMenu* menu, const char* name, const QString& caption,
+                                  const QKeySequence& key, int image, auto handler) {
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(name);
+        item->setShortcut(key);
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->setShortcutVisibleInContextMenu(true);
+        item->setIcon(ImageListIcon(image));
+        connect(item, &QAction::triggered, this, handler);
+        menu->addAction(item);
+        return item;
+    };
+    const QKeySequence shiftDel(Qt::SHIFT | Qt::Key_Delete);
+    mniAddSection = popupItem(pmSections, "mniAddSection", "Add...", Qt::Key_Insert, 15,
+                              [this] { mniAddSectionClick(); });
+    mniEditSection = popupItem(pmSections, "mniEditSection", "Rename Section...", Qt::Key_F2, 9,
+                               [this] { mniEditSectionClick(); });
+    mniDeleteSection = popupItem(pmSections, "mniDeleteSection", "Delete Section", shiftDel, 17,
+                                 [this] { actDeleteExecute(); });
+    mniAddValue = popupItem(pmSectionValues, "mniAddValue", "Add...", Qt::Key_Insert, 15,
+                            [this] { mniAddValueClick(); });
+    mniEditValue = popupItem(pmSectionValues, "mniEditValue", "Edit...", Qt::Key_F2, 9,
+                             [this] { actEditValueExecute(); });
+    mniDeleteValue = popupItem(pmSectionValues, "mniDeleteValue", "Delete", shiftDel, 17,
+                               [this] { actDeleteExecute(); });
+
+    QMenuBar* mm1 = menuBar();
+    mm1->setObjectName("mm1");
+    FFileMenu = mm1->addMenu("&File");
+    FFileMenu->setObjectName("MenuItem1");
+    FFileMenu->addAction(actNewDoc);
+    const auto menuItem = [this](QMenu* menu, const char* name, const QString& caption, int image,
+                                 const QString& hint, const QKeySequence& key, auto handler) {
+        auto* item = new QAction(caption, menu);
+        item->setObjectName(name);
+        if (image >= 0) item->setIcon(ImageListIcon(image));
+        item->setToolTip(hint);
+        if (!key.isEmpty()) item->setShortcut(key);
+        connect(item, &QAction::triggered, this, handler);
+        menu->addAction(item);
+        return item;
+    };
+    menuItem(FFileMenu, "MenuItem3", "Open", 7, "Open", QKeySequence(Qt::CTRL | Qt::Key_O),
+             [this] { actOpenExecute(); });
+    menuItem(FFileMenu, "MenuItem4", "Save", 8, "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
+             [this] { actSaveExecute(); });
+    FFileMenu->addSeparator()->setObjectName("N1");
+    menuItem(FFileMenu, "ExternalEditor1", "Open with External Editor", -1, QString(),
+             QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExternalEditor1Click(); });
+    FFileMenu->addSeparator()->setObjectName("N3");
+    menuItem(FFileMenu, "MenuItem5", "Close", 12, "Close", QKeySequence(),
+             [this] { actCloseExecute(); });
+
+    FEditMenu = mm1->addMenu("&Edit");
+    FEditMenu->setObjectName("mniEdit1");
+    for (QAction* action : {EditCopy1, EditPaste1, EditCut1, EditUndo1, EditSelectAll1}) {
+        FEditMenu->addAction(action);
+    }
+    FEditMenu->addSeparator()->setObjectName("mniN2");
+    FEditMenu->addAction(actSearchFind);
+    FEditMenu->addAction(actSearchFindNext);
+    FEditMenu->addAction(actSearchReplace);
+    FEditMenu->addSeparator()->setObjectName("N2");
+    mnRemoveMissinghistory =
+        menuItem(FEditMenu, "mnRemoveMissinghistory", "Remove missing history", -1, QString(),
+                 QKeySequence(), [this] { mnRemoveMissinghistoryClick(); });
+
+    History1 = mm1->addMenu("History");
+    History1->setObjectName("History1");
+
+    FHelpMenu = mm1->addMenu("&Help");
+    FHelpMenu->setObjectName("MenuItem6");
+    menuItem(FHelpMenu, "MenuItem7", "Options...", 4, QString(), QKeySequence(),
+             [this] { actOptionExecute(); });
+    menuItem(FHelpMenu, "mniEditOption", "Edit Option", -1, QString(), QKeySequence(),
+             [this] { mniEditOptionClick(); });
+    mnAbout = menuItem(FHelpMenu, "mnAbout", "&About...", 27, QString(), QKeySequence(),
+                       [this] { mnAboutClick(); });
+}
+
+void TfrmDazIrever::CreateToolBar() {
+    tlb1 = addToolBar("tlb1");
+    tlb1->setObjectName("tlb1");
+    tlb1->setMovable(false);
+    tlb1->setFloatable(false);
+    tlb1->setIconSize(QSize(16, 16));
+    tlb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tlb1->setFixedHeight(29);
+    auto* noToolTip = new TNoToolTip(this);
+    const auto button = [this](QAction* action, const char* name) {
+        tlb1->addAction(action);
+        QWidget* widget = tlb1->widgetForAction(action);
+        widget->setObjectName(name);
+        return qobject_cast<QToolButton*>(widget);
+    };
+    const auto ownButton = [this, &button, noToolTip](const char* name, const QString& caption,
+                                                      int image, const QString& tip, auto handler) {
+        auto* action = new QAction(ImageListIcon(image), caption, this);
+        action->setObjectName(QString(name) + "Action");
+        connect(action, &QAction::triggered, this, handler);
+        QToolButton* widget = button(action, name);
+        if (tip.isEmpty()) {
+            widget->installEventFilter(noToolTip);
+        } else {
+            action->setToolTip(tip);
+        }
+        return widget;
+    };
+    button(actNewDoc, "btnNewDoc");
+    button(actOpen, "btnOpen");
+    btnSave = button(actSave, "btnSave");
+    tlb1->addSeparator()->setObjectName("btn5");
+    button(EditCopy1, "btnCopy");
+    button(EditCut1, "btn9");
+    button(EditPaste1, "btn10");
+    tlb1->addSeparator()->setObjectName("btn8");
+    button(actSearchFind, "btn2");
+    button(actSearchFindNext, "btn3");
+    button(actSearchReplace, "btnSearchReplace");
+    tlb1->addSeparator()->setObjectName("btn7");
+    ownButton("btnOption", "Options...", 4, QString(), [this] { actOptionExecute(); });
+    btnSwitchEditor = ownButton("btnSwitchEditor", "Switch Editor", 13, QString(),
+                                [this] { btnSwitchEditorClick(); });
+    ownButton("ToolButton1", "About", 27, QString(), [this] { mnAbout->trigger(); });
+    tlb1->addSeparator()->setObjectName("ToolButton2");
+    ownButton("btn1", "Close", 12, "Close", [this] { actCloseExecute(); });
+}
+
+void TfrmDazIrever::FormCreate() {
+    FTrace.Clear();
+    setAcceptDrops(true);
+    setWindowTitle("Daz Irever");
+    FAppDir = FSettingsDir;
+    FOptionsFile = FAppDir + "Options.ini";
+    if (!RunReportingErrors(FDialogs, [this] { LoadOptions(); })) {
+        // Options.ini exists but cannot be read: run on the defaults and never overwrite it.
+        IniOptions->OpenOptions(std::string());
+    }
+    RunReportingErrors(FDialogs, [this] { BuildHistoryMenu(); });
+    FSearchFlags = std::make_unique<TSearchFlags>(InitSearchFlags());
+    InitValueEditor();
+    InitSectionList();
+    InitStatusBar();
+    FEditorFont = new QFont(DesignFont("Tahoma", 12));
+    FEditorFont->setPointSize(8);
+    ApplyFont();
+    FSections.Clear();
+    UpdateEditCommands();
+
+    // The first document: the command line's file, else the last file, else a new one.
+    const std::string argument = FArguments.empty() ? std::string() : FArguments.front();
+    const bool opened = RunReportingErrors(FDialogs, [&] {
+        if (LoadFile(argument)) {
+            ShowDocument();
+        } else if (IniOptions->LoadLastFile && !IniOptions->RecentFiles.Empty()) {
+            if (LoadFile(IniOptions->RecentFiles.Strings(0))) {
+                ShowDocument();
+            } else {
+                SetNewDocument(true);
+            }
+        } else {
+            SetNewDocument(true);
+        }
+    });
+    if (!opened || !FIniFile) SetNewDocument(true);
+}
+
+void TfrmDazIrever::InitStatusBar() {
+    for (int panel = 0; panel < 2; ++panel) {
+        auto* label = new QLabel(statusBar());
+        label->setObjectName(QString("StatusPanel%1").arg(panel));
+        label->setFixedWidth(panel == 0 ? 500 : 150);
+        statusBar()->addWidget(label);
+        FStatusPanels[panel] = label;
+    }
+}
+
+QString TfrmDazIrever::StatusText(int panel) const {
+    return panel >= 0 && panel < 2 && FStatusPanels[panel] ? FStatusPanels[panel]->text()
+                                                           : QString();
+}
+
+void TfrmDazIrever::SetStatus(const QString& text) {
+    FStatusPanels[0]->setText(text);
+}
+
+void TfrmDazIrever::ApplyFont() {
+    const QString name = QString::fromStdString(IniOptions->FontName);
+    if (!name.isEmpty()) FEditorFont->setFamily(name.left(31));
+    // Sizes below 1 point cannot be drawn; the font keeps its size then.
+    if (IniOptions->FontSize > 0) FEditorFont->setPointSize(IniOptions->FontSize);
+    lvSections->setFont(*FEditorFont);
+    vlValues->setFont(*FEditorFont);
+    mmo1->setFont(*FEditorFont);
+}
+
+// ---- Shortcut routing ------------------------------------------------------------------------
+
+void TfrmDazIrever::InsertKeyPressed() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    if (lvSections->isAncestorOf(focus) || focus == lvSections) {
+        mniAddSectionClick();
+    } else if (vlValues->isEnabled() && (focus == vlValues || vlValues->isAncestorOf(focus))) {
+        mniAddValueClick();
+    }
+}
+
+void TfrmDazIrever::F2KeyPressed() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == lvSections || lvSections->isAncestorOf(focus))) {
+        mniEditSectionClick();
+    } else {
+        actEditValueExecute();
+    }
+}
+
+// ---- Standard edit commands ------------------------------------------------------------------
+
+QWidget* TfrmDazIrever::FocusedTextControl() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == mmo1) return mmo1;
+    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && window()->isAncestorOf(edit)) {
+        return edit;
+    }
+    return nullptr;
+}
+
+void TfrmDazIrever::ConnectTextControl(QWidget* control) {
+    if (control == FTextControl) return;
+    if (FTextControl) disconnect(FTextControl, nullptr, this, nullptr);
+    FTextControl = control;
+    const auto update = [this] { UpdateEditCommands(); };
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        connect(memo, &QPlainTextEdit::selectionChanged, this, update);
+        connect(memo, &QPlainTextEdit::textChanged, this, update);
+        connect(memo, &QPlainTextEdit::undoAvailable, this, update);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        connect(edit, &QLineEdit::selectionChanged, this, update);
+        connect(edit, &QLineEdit::textChanged, this, update);
+    }
+}
+
+void TfrmDazIrever::UpdateEditCommands() {
+    QWidget* control = FocusedTextControl();
+    bool selection = false;
+    bool text = false;
+    bool undo = false;
+    bool writable = false;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        selection = memo->textCursor().hasSelection();
+        text = !memo->document()->isEmpty();
+        undo = memo->document()->isUndoAvailable();
+        writable = !memo->isReadOnly();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        selection = edit->hasSelectedText();
+        text = !edit->text().isEmpty();
+        undo = edit->isUndoAvailable();
+        writable = !edit->isReadOnly();
+    }
+    const QClipboard* clipboard = QApplication::clipboard();
+    const bool clipboardText = clipboard && !clipboard->text().isEmpty();
+    EditCut1->setEnabled(control && selection && writable);
+    EditCopy1->setEnabled(control && selection);
+    EditDelete1->setEnabled(control && selection && writable);
+    EditPaste1->setEnabled(control && clipboardText && writable);
+    EditSelectAll1->setEnabled(control && text);
+    EditUndo1->setEnabled(control && undo && writable);
+}
+
+// ---- Small commands --------------------------------------------------------------------------
+
+void TfrmDazIrever::actCloseExecute() {
+    close();
+}
+
+void TfrmDazIrever::ExternalEditor1Click() {
+    FShell.OpenProgram(IniOptions->ExternalEditor, FIniFile->Path());
+}
+
+void TfrmDazIrever::mnAboutClick() {
+    TfrmAbout frmAbout(FShell, this);
+    FDialogs.ShowModal(frmAbout);
+}
+
+void TfrmDazIrever::actDeleteExecute() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    if (focus == lvSections) {
+        DeleteSection();
+    } else if (focus == vlValues) {
+        DeleteValue();
+    } else if (focus == mmo1) {
+        mmo1->textCursor().removeSelectedText();
+    }
+}
+
+void TfrmDazIrever::Trace(const std::string& text) {
+    FTrace.Send(text);
+}
+
+QString TfrmDazIrever::Show(std::string_view bytes) const {
+    return ToDisplay(bytes, FDisplayMode);
+}
+
+std::string TfrmDazIrever::Bytes(const QString& text) const {
+    return FromDisplay(text, FDisplayMode);
+}
+
+QString TfrmDazIrever::ShowPath(const std::string& path) const {
+    return ToDisplay(path, DetectTextMode(path));
+}
+
+// ---- Window events ---------------------------------------------------------------------------
+
+void TfrmDazIrever::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    RunReportingErrors(FDialogs, [&] {
+        CommitPendingEdits();
+        close = QuerySave();
+    });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    // Settings that cannot be written are reported; the window closes all the same.
+    RunReportingErrors(FDialogs, [this] { SaveOptionsIfChanged(); });
+    event->accept();
+}
+
+void TfrmDazIrever::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TfrmDazIrever::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    // Only the first dropped file is opened, with its full path.
+    const std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
+    RunReportingErrors(FDialogs, [&] { OpenFile(path); });
+}

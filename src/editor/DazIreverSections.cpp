@@ -1,0 +1,182 @@
+// The sections pane: the list of section names, choosing, adding, renaming and deleting sections.
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "editor/DazIreverForm.h"
+#include "editor/SectionListView.h"
+#include "editor/ValueListEditor.h"
+#include "ini/Format.h"
+#include "ini/TextRules.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+
+void TfrmDazIrever::InitSectionList() {
+    lvSections->SetColumn("Sections", 210);
+    lvSections->OnClick = [this] { RunReportingErrors(FDialogs, [this] { lvSectionsClick(); }); };
+    lvSections->OnDblClick = [this] {
+        RunReportingErrors(FDialogs, [this] { lvSectionsDblClick(); });
+    };
+    lvSections->OnEditing = [this](int index) { lvSectionsEditing(index); };
+    lvSections->OnEdited = [this](int index, QString& text) {
+        RunReportingErrors(FDialogs, [&] { lvSectionsEdited(index, text); });
+    };
+    lvSections->OnEditCancelled = [this](int index) { lvSectionsEditCancelled(index); };
+    lvSections->OnPopup = [this] { pmSectionsPopup(); };
+}
+
+// Shows the names of FSections as the list's items, all at once.
+void TfrmDazIrever::SetSectionItems() {
+    std::vector<QString> captions;
+    captions.reserve(static_cast<std::size_t>(FSections.Count()));
+    for (int i = 0; i < FSections.Count(); ++i)
+        captions.push_back(Show(FSections[i]));
+    lvSections->SetItems(std::move(captions));
+}
+
+void TfrmDazIrever::FillSections() {
+    FIniFile->GetSectionNames(FSections);
+    vlValues->setEnabled(FSections.Count() > 0);
+    SetSectionItems();
+    if (FSections.Count() > 0) lvSections->SetItemIndex(0);
+}
+
+void TfrmDazIrever::ShowSection() {
+    const int index = lvSections->ItemIndex();
+    if (index < 0) {
+        // Nothing is selected (a document without sections): no rows of another document stay.
+        ClearValues();
+        if (FTextMode) LoadMemo();
+        return;
+    }
+    if (FTextMode) {
+        // Text typed for the section shown so far is written back before another one is shown.
+        if (mmo1->document()->isModified()) WriteBackMemo();
+        LoadMemo();
+        FGridStale = true;
+        return;
+    }
+    TStringList lines;
+    FIniFile->GetSectionLines(FSections[index], lines);
+    FillValues(lines);
+    FGridStale = false;
+}
+
+std::string TfrmDazIrever::CurrentSectionName() const {
+    const int index = lvSections->ItemIndex();
+    return index < 0 ? std::string() : Bytes(lvSections->Caption(index));
+}
+
+void TfrmDazIrever::EditSectionCaption(int index) {
+    lvSections->EditCaption(index);
+}
+
+void TfrmDazIrever::lvSectionsClick() {
+    if (lvSections->ItemIndex() >= 0) ShowSection();
+}
+
+void TfrmDazIrever::lvSectionsDblClick() {
+    AddSection();
+}
+
+void TfrmDazIrever::mniAddSectionClick() {
+    AddSection();
+}
+
+void TfrmDazIrever::AddSection() {
+    CommitPendingEdits();
+    lvSections->AddItem(QString());
+    FRenaming = false;
+    EditSectionCaption(lvSections->Count() - 1);
+}
+
+void TfrmDazIrever::mniEditSectionClick() {
+    const int index = lvSections->ItemIndex();
+    if (index < 0) return;
+    CommitPendingEdits();
+    FRenaming = true;
+    EditSectionCaption(index);
+}
+
+void TfrmDazIrever::lvSectionsEditing(int index) {
+    FOldSection = Bytes(lvSections->Caption(index));
+}
+
+void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
+    const std::string name = Bytes(text);
+    if (name == FOldSection) {
+        lvSectionsEditCancelled(index);
+        return;
+    }
+    if (TrimBlanks(name).empty()) {
+        if (FRenaming) {
+            text = Show(FOldSection);
+        } else {
+            lvSectionsEditCancelled(index);
+        }
+        return;
+    }
+    if (!FRenaming) {
+        FIniFile->WriteString(name, " ", "");
+        FSections.Add(name);
+    } else {
+        RenameSection(name);
+        FSections.Put(index, name);
+        if (FMemoHasSection && FMemoSection == FOldSection) FMemoSection = name;
+    }
+    FSectionsChanged = true;
+    SetModified(true);
+    vlValues->setEnabled(true);
+    btnSwitchEditor->setEnabled(true);
+}
+
+// An added item that got no name goes again, so that every item has its entry in FSections.
+void TfrmDazIrever::lvSectionsEditCancelled(int index) {
+    if (!FRenaming && index == lvSections->Count() - 1 && lvSections->Count() > FSections.Count()) {
+        lvSections->DeleteItem(index);
+    }
+}
+
+void TfrmDazIrever::RenameSection(const std::string& newName) {
+    TStringList lines;
+    FIniFile->GetSectionLines(FOldSection, lines);
+    FIniFile->EraseSection(FOldSection);
+    Trace(Format("EraseSection: %s", {FOldSection}));
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string name(lines.NameOf(i));
+        const std::string value(lines.ValueOf(name));
+        FIniFile->WriteString(newName, name, value);
+        Trace(Format("WriteString: %s[%s=%s]", {newName, name, value}));
+    }
+    // A section without entries stays in the document under its new name.
+    if (lines.Empty()) FIniFile->EnsureSection(newName);
+}
+
+void TfrmDazIrever::DeleteSection() {
+    const int index = lvSections->ItemIndex();
+    if (index < 0) return;
+    const QString caption = lvSections->Caption(index);
+    TStringList lines;
+    FIniFile->GetSectionLines(Bytes(caption), lines);
+    if (lines.Count() > 0 &&
+        FDialogs.MessageBox(
+            "There are items in Section [" + caption + "], are you sure to delete it?", "Confirm",
+            TMsgButtons::OkCancel, TMsgIcon::Warning, TMsgResult::Ok) != TMsgResult::Ok) {
+        return;
+    }
+    Trace(Format("Delete Sections %s[%d]", {FSections[index], index}));
+    FIniFile->EraseSection(FSections[index]);
+    FSections.Delete(index);
+    lvSections->DeleteItem(index);
+    lvSections->SetItemIndex(-1);
+    ClearValues();
+    if (FTextMode) LoadMemo();
+    FSectionsChanged = true;
+    SetModified(true);
+}
+
+void TfrmDazIrever::pmSectionsPopup() {
+    mniDeleteSection->setEnabled(lvSections->ItemIndex() >= 0);
+    mniAddSection->setEnabled(true);
+    mniEditSection->setEnabled(true);
+}

@@ -1,0 +1,215 @@
+// The values grid (a section's entries as key/value rows) and the raw text view (the section's
+// lines in a memo, written back as a whole).
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include "editor/DazIreverForm.h"
+#include "editor/SectionListView.h"
+#include "editor/ValueListEditor.h"
+#include "ini/Format.h"
+#include "platform/Application.h"
+
+// ---- The grid --------------------------------------------------------------------------------
+
+void TfrmDazIrever::InitValueEditor() {
+    vlValues->SetKeyOptions(TValueListEditor::keyEdit | TValueListEditor::keyAdd |
+                            TValueListEditor::keyDelete);
+    vlValues->SetDialogs(&FDialogs);
+    vlValues->SetPopupMenu(pmSectionValues);
+    lvSections->SetPopupMenu(pmSections);
+    vlValues->OnSelectCell = [this](int col, int row, bool& canSelect) {
+        vlValuesSelectCell(col, row, canSelect);
+    };
+    vlValues->OnValidate = [this](int col, int row, const std::string& keyName,
+                                  const std::string& keyValue) {
+        RunReportingErrors(FDialogs, [&] { vlValuesValidate(col, row, keyName, keyValue); });
+    };
+    vlValues->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+        vlValuesMouseUp(button, x, y);
+    };
+    // Rows that come under the cursor without a selection event are remembered here.
+    vlValues->OnRowInserted = [this](int) {
+        FOldKey.clear();
+        FOldValue.clear();
+    };
+    vlValues->OnRowDeleted = [this](int) { RememberRow(vlValues->Row()); };
+}
+
+void TfrmDazIrever::RememberRow(int row) {
+    if (vlValues->Strings().Empty() || row < 1 || row >= vlValues->RowCount()) {
+        FOldKey.clear();
+        FOldValue.clear();
+        return;
+    }
+    FOldKey = vlValues->Cells(0, row);
+    FOldValue = vlValues->Cells(1, row);
+}
+
+// Each line shows as a row of its name and the value of the first line of that name.
+void TfrmDazIrever::FillValues(const TStringList& lines) {
+    vlValues->SetSelection(1, 1, 1, 1);
+    ClearValues();
+    TStringList rows;
+    rows.Reserve(lines.Count());
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string_view name = lines.NameOf(i);
+        const int first = lines.IndexOfKey(name);
+        if (first == i) {
+            rows.AddFrom(lines, i);  // the line is already name=value
+        } else {
+            std::string row(name);
+            row += '=';
+            row += lines.ValueOf(name);
+            rows.Add(row);
+        }
+    }
+    vlValues->SetStrings(std::move(rows));
+    vlValues->SetSelection(1, 1, 1, 1);
+    RememberRow(1);
+}
+
+void TfrmDazIrever::ClearValues() {
+    vlValues->ClearStrings();
+}
+
+void TfrmDazIrever::vlValuesSelectCell(int, int row, bool&) {
+    RememberRow(row);
+}
+
+void TfrmDazIrever::vlValuesValidate(int, int, const std::string& keyName,
+                                     const std::string& keyValue) {
+    Trace("-------------");
+    if (keyName == FOldKey && keyValue == FOldValue) return;
+    if (lvSections->ItemIndex() < 0) return;
+    const std::string section = CurrentSectionName();
+    // A row that was empty when the cursor came to it has no line in the document.
+    if (keyName != FOldKey && !(FOldKey.empty() && FOldValue.empty())) {
+        Trace(Format("Del: %s[%s =%s] ", {section, FOldKey, keyValue}));
+        FIniFile->DeleteKey(section, FOldKey);
+    }
+    Trace(Format("WriteKey: %s[%s =%s]", {section, keyName, keyValue}));
+    FIniFile->WriteString(section, keyName, keyValue);
+    FOldKey = keyName;
+    FOldValue = keyValue;
+    SetModified(true);
+}
+
+void TfrmDazIrever::vlValuesMouseUp(Qt::MouseButton button, int x, int y) {
+    if (button != Qt::RightButton) return;
+    int col = -1;
+    int row = -1;
+    vlValues->MouseToCell(QPoint(x, y), col, row);
+    if (row > 0) vlValues->SetRow(row);
+    mniDeleteValue->setEnabled(row > 0);
+    mniEditValue->setEnabled(row > 0);
+    mniAddValue->setEnabled(true);
+    pmSectionValues->popup(vlValues->mapToGlobal(QPoint(x, y)));
+}
+
+void TfrmDazIrever::mniAddValueClick() {
+    if (vlValues->KeyDown(Qt::Key_Insert)) {
+        FOldKey.clear();
+        FOldValue.clear();
+    }
+}
+
+void TfrmDazIrever::actEditValueExecute() {
+    if (!vlValues->isVisible() || !vlValues->isEnabled()) return;
+    vlValues->setFocus();
+    vlValues->SetEditorMode(true);
+}
+
+void TfrmDazIrever::DeleteValue() {
+    const int index = lvSections->ItemIndex();
+    if (vlValues->Strings().Empty() || index < 0) return;
+    const std::string key = vlValues->Keys(vlValues->Row());
+    Trace(Format("DeleteKey:%s =", {key}));
+    FIniFile->DeleteKey(FSections[index], key);
+    vlValues->DeleteRow(vlValues->Row());
+    RememberRow(vlValues->Row());
+    SetModified(true);
+}
+
+// ---- The raw text view -----------------------------------------------------------------------
+
+void TfrmDazIrever::SwitchEditor() {
+    if (!FTextMode) vlValues->CommitPendingEdit();
+    FTextMode = !FTextMode;
+    mmo1->setVisible(FTextMode);
+    vlValues->setVisible(!FTextMode);
+    if (lvSections->ItemIndex() < 0) {
+        if (FTextMode) LoadMemo();
+        return;
+    }
+    if (FTextMode) {
+        LoadMemo();
+        FGridStale = false;
+        return;
+    }
+    if (mmo1->document()->isModified()) {
+        const TStringList lines = MemoLines();
+        WriteBackMemo();
+        FillValues(lines);
+    } else if (FGridStale) {
+        ShowSection();
+    }
+    FGridStale = false;
+}
+
+// The memo shows the selected section's stored lines; with no section selected it is empty and
+// read-only.
+void TfrmDazIrever::LoadMemo() {
+    const int index = lvSections->ItemIndex();
+    if (index < 0) {
+        mmo1->clear();
+        mmo1->setReadOnly(true);
+        FMemoHasSection = false;
+        FMemoSection.clear();
+    } else {
+        TStringList lines;
+        FIniFile->GetSectionLines(FSections[index], lines);
+        std::string text;
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (i > 0) text += '\n';
+            text.append(lines[i]);
+        }
+        mmo1->setPlainText(Show(text));
+        mmo1->setReadOnly(false);
+        FMemoHasSection = true;
+        FMemoSection = FSections.Strings(index);
+    }
+    mmo1->document()->setModified(false);
+}
+
+TStringList TfrmDazIrever::MemoLines() const {
+    TStringList lines;
+    const QTextDocument* document = mmo1->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        lines.Add(Bytes(block.text()));
+    }
+    // A final line break ends the last line; it does not start an empty one.
+    if (!lines.Empty() && lines[lines.Count() - 1].empty()) lines.Delete(lines.Count() - 1);
+    return lines;
+}
+
+// Replaces the section the memo shows by the memo's lines.
+void TfrmDazIrever::WriteBackMemo() {
+    if (!FMemoHasSection) return;
+    const std::string section = FMemoSection;
+    const TStringList lines = MemoLines();
+    FIniFile->EraseSection(section);
+    WriteSectionLines(section, lines);
+    // An emptied memo leaves the section in the document, empty.
+    if (lines.Empty()) FIniFile->EnsureSection(section);
+    mmo1->document()->setModified(false);
+    SetModified(true);
+}
+
+void TfrmDazIrever::WriteSectionLines(const std::string& section, const TStringList& lines) {
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string_view name = lines.NameOf(i);
+        FIniFile->WriteString(section, name, lines.ValueOf(name));
+    }
+}
