@@ -77,7 +77,10 @@ void TSectionListView::AddItem(const QString& caption) {
 void TSectionListView::DeleteItem(int index) {
     CheckIndex(index);
     if (IsEditing() && FEditIndex.row() == index) AbortEdit();
+    const bool selected = ItemIndex() == index;
     FModel->Remove(index);
+    // As in a list view, the selection does not move on to a neighbour.
+    if (selected) selectionModel()->clearSelection();
 }
 
 void TSectionListView::ClearItems() {
@@ -185,6 +188,21 @@ void TSectionListView::EditorFocusOut(QLineEdit* editor, QFocusEvent* event) {
         return;
     }
     FinishEdit(true);
+}
+
+void TSectionListView::keyPressEvent(QKeyEvent* event) {
+    // Home and End go to the first and last item (a table would go to the first/last column).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && Count() > 0) {
+        const int index = event->key() == Qt::Key_Home ? 0 : Count() - 1;
+        SelectRow(index);
+        scrollTo(FModel->index(index, 0));
+        event->accept();
+        return;
+    }
+    // Other moves and type-ahead select without OnClick; keys the list does not use are left to
+    // the window's shortcuts.
+    QTableView::keyPressEvent(event);
 }
 
 void TSectionListView::mousePressEvent(QMouseEvent* event) {

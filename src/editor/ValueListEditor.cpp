@@ -61,6 +61,9 @@ TValueListEditor::TValueListEditor(QWidget* parent)
 
     FDelegate->OnCreated = [this](QLineEdit* editor, const QModelIndex&) {
         FEditor = editor;
+        // A thin frame in the selection colour shows which cell is being edited.
+        editor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; }")
+                                  .arg(palette().color(QPalette::Highlight).name()));
         connect(editor, &QLineEdit::textEdited, this, &TValueListEditor::EditorTextEdited);
     };
     FDelegate->OnKey = [this](QLineEdit* editor, QKeyEvent* event) {
@@ -229,65 +232,69 @@ bool TValueListEditor::MoveTo(int col, int row) {
 
 // ---- Keys ----
 
+bool TValueListEditor::IsGridKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return !(mods & Qt::AltModifier);
+        case Qt::Key_Insert:
+        case Qt::Key_F2:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return mods == Qt::NoModifier;
+        case Qt::Key_Delete:
+            return mods == Qt::ControlModifier;
+        default:
+            return false;
+    }
+}
+
 bool TValueListEditor::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (!IsGridKey(key, modifiers)) return false;
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    const bool shift = modifiers.testFlag(Qt::ShiftModifier);
-    const bool alt = modifiers.testFlag(Qt::AltModifier);
-    if (alt) return false;
     const int last = RowCount() - 1;
     const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0)) - 1);
     switch (key) {
         case Qt::Key_Up:
-            MoveTo(FCol, FRow - 1);
-            return true;
+            return MoveTo(FCol, FRow - 1);
         case Qt::Key_Down:
-            if (FRow < last) {
-                MoveTo(FCol, FRow + 1);
-            } else {
-                DownKey();
-            }
-            return true;
+            return FRow < last ? MoveTo(FCol, FRow + 1) : DownKey();
         case Qt::Key_Left:
-            MoveTo(FCol - 1, FRow);
-            return true;
+            return MoveTo(FCol - 1, FRow);
         case Qt::Key_Right:
-            MoveTo(FCol + 1, FRow);
-            return true;
+            return MoveTo(FCol + 1, FRow);
         case Qt::Key_PageUp:
-            MoveTo(FCol, FRow - page);
-            return true;
+            return MoveTo(FCol, FRow - page);
         case Qt::Key_PageDown:
-            MoveTo(FCol, FRow + page);
-            return true;
+            return MoveTo(FCol, FRow + page);
         case Qt::Key_Home:
-            ctrl ? MoveTo(FCol, 1) : MoveTo(0, FRow);
-            return true;
+            return ctrl ? MoveTo(FCol, 1) : MoveTo(0, FRow);
         case Qt::Key_End:
-            ctrl ? MoveTo(FCol, last) : MoveTo(1, FRow);
-            return true;
+            return ctrl ? MoveTo(FCol, last) : MoveTo(1, FRow);
         case Qt::Key_Insert:
-            if (ctrl || shift) return false;
             return InsertKey();
         case Qt::Key_Delete:
-            if (!ctrl || shift) return false;
             return CtrlDeleteKey();
-        case Qt::Key_F2:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (ctrl || shift) return false;
+        default:  // F2, Enter
             SetEditorMode(true);
-            return true;
-        default:
-            return false;
+            return EditorMode();
     }
 }
 
 bool TValueListEditor::InsertKey() {
     if (!FKeyOptions.testFlag(keyAdd)) return false;
     FinishEdit(true);
-    if (FModel->Text(FRow - 1, 0).empty()) return true;
+    if (FModel->Text(FRow - 1, 0).empty()) return false;
     ValidatePending();
-    if (FModel->Text(FRow - 1, 0).empty()) return true;
+    // The handler may have changed the row.
+    if (FModel->Text(FRow - 1, 0).empty()) return false;
     FModel->InsertLine(FRow - 1, {}, {});
     SetCursor(FCol, FRow);
     if (OnRowInserted) OnRowInserted(FRow);
@@ -295,11 +302,10 @@ bool TValueListEditor::InsertKey() {
 }
 
 bool TValueListEditor::DownKey() {
-    if (!FKeyOptions.testFlag(keyAdd)) return false;
     FinishEdit(true);
-    if (FRow != RowCount() - 1 || FModel->Text(FRow - 1, 0).empty()) return true;
+    if (!FKeyOptions.testFlag(keyAdd) || FModel->Text(FRow - 1, 0).empty()) return false;
     ValidatePending();
-    if (FModel->Text(FRow - 1, 0).empty()) return true;
+    if (FRow != RowCount() - 1 || FModel->Text(FRow - 1, 0).empty()) return false;
     FModel->InsertLine(FModel->LineCount(), {}, {});
     SetCursor(FCol, RowCount() - 1);
     if (OnRowInserted) OnRowInserted(FRow);
@@ -307,8 +313,7 @@ bool TValueListEditor::DownKey() {
 }
 
 bool TValueListEditor::CtrlDeleteKey() {
-    if (!FKeyOptions.testFlag(keyDelete)) return false;
-    if (FModel->LineCount() == 0) return true;
+    if (!FKeyOptions.testFlag(keyDelete) || FModel->LineCount() == 0) return false;
     DropEdit();
     const int row = FRow;
     FModel->RemoveLine(row - 1);
@@ -318,7 +323,8 @@ bool TValueListEditor::CtrlDeleteKey() {
 }
 
 void TValueListEditor::keyPressEvent(QKeyEvent* event) {
-    if (KeyDown(event->key(), event->modifiers())) {
+    if (IsGridKey(event->key(), event->modifiers())) {
+        KeyDown(event->key(), event->modifiers());
         event->accept();
         return;
     }
@@ -424,6 +430,17 @@ bool TValueListEditor::EditorKey(QKeyEvent* event) {
         case Qt::Key_Escape:
             FinishEdit(false);
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // At the edge of the text the caret leaves the cell.
+            const bool atEdge = event->key() == Qt::Key_Left
+                                    ? FEditor->cursorPosition() == 0
+                                    : FEditor->cursorPosition() == FEditor->text().size();
+            if (!plain || FEditor->hasSelectedText() || !atEdge) return false;
+            FinishEdit(true);
+            KeyDown(event->key(), modifiers);
+            return true;
+        }
         case Qt::Key_Up:
         case Qt::Key_Down:
         case Qt::Key_PageUp:
@@ -500,7 +517,9 @@ void TValueListEditor::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex cell = indexAt(event->position().toPoint());
-    if (cell.isValid() && cell.row() + 1 == FRow && cell.column() == FCol) SetEditorMode(true);
+    if (!cell.isValid()) return;
+    MoveTo(cell.column(), cell.row() + 1);
+    if (cell.row() + 1 == FRow && cell.column() == FCol) SetEditorMode(true);
 }
 
 void TValueListEditor::mouseMoveEvent(QMouseEvent* event) {

@@ -115,8 +115,9 @@ public:
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
     QMenu* PopupMenu() const { return FPopupMenu; }
 
-    // The grid's own handling of a key (as if pressed on the grid): the window's "Add" command
-    // sends Qt::Key_Insert here. Returns whether the key did something the grid handles.
+    // The grid's own handling of a key, as if pressed on the grid (the window's "Add" command
+    // sends Qt::Key_Insert here). Returns whether it acted: the cursor moved, a row was added
+    // (Insert, Down on the last row) or removed (Ctrl+Del), the cell editor opened (F2, Enter).
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // Before the cursor moves to (col, row); canSelect false keeps it where it is.
@@ -145,6 +146,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The keys the grid handles itself (the rest goes on to the window).
+    static bool IsGridKey(int key, Qt::KeyboardModifiers modifiers);
     void CheckRow(int row) const;
     bool CellEditable(int col) const;
     // Shows (FCol, FRow) and FSelection in the view.
