@@ -4,6 +4,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+// Marks an editor that got its text.
+constexpr char kFilled[] = "dazEditorFilled";
+
+}  // namespace
+
 TInplaceEditDelegate::TInplaceEditDelegate(bool frame, QObject* parent)
     : QStyledItemDelegate(parent), FFrame(frame) {}
 
@@ -17,7 +24,9 @@ QWidget* TInplaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
 
 void TInplaceEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line) return;
+    // Only when the editor opens: a later change of the item must not overwrite what is typed.
+    if (!line || line->property(kFilled).toBool()) return;
+    line->setProperty(kFilled, true);
     line->setText(index.data(Qt::EditRole).toString());
     line->selectAll();
 }

@@ -170,6 +170,15 @@ private slots:
         QVERIFY(FList->hasFocus());
     }
 
+    void typedTextSurvivesACaptionChangeDuringTheEdit() {
+        FList->EditCaption(1);
+        Type("Bee");
+        FList->SetCaption(1, "X");
+        QCOMPARE(FList->CaptionEditor()->text(), QString("Bee"));
+        Key(Qt::Key_Return);
+        QCOMPARE(FList->Caption(1), QString("Bee"));
+    }
+
     void editedTextIsInOut() {
         FList->OnEdited = [](int, QString& text) { text = "B"; };  // a blank rename undone
         FList->EditCaption(1);
