@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the editor, the CLI, the tests and the benchmarks, then runs every test through CTest.
-# Missing Debian packages are installed first.
+# A second build (clang) runs the core and CLI tests and a short fuzz run under AddressSanitizer
+# and UndefinedBehaviorSanitizer; any report fails the run. Missing Debian packages are
+# installed first. DAZ_SKIP_SANITIZE=1 leaves the second build out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -10,3 +12,12 @@ build=${DAZ_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAZ_WERROR=ON
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+if [ "${DAZ_SKIP_SANITIZE:-0}" != 1 ]; then
+    sanitize=${DAZ_SANITIZE_DIR:-build-sanitize}
+    CC=clang CXX=clang++ cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DDAZ_BUILD_GUI=OFF -DDAZ_BUILD_BENCH=OFF -DDAZ_SANITIZE=ON -DDAZ_BUILD_FUZZ=ON
+    cmake --build "$sanitize"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir "$sanitize" --output-on-failure -j "$(nproc)"
+fi

@@ -81,7 +81,7 @@ void TMemIniFile::LoadFile() {
 void TMemIniFile::LoadFromText(std::string_view text) {
     auto buffer = std::make_shared<TFileBytes>();
     buffer->Data = TFileBytes::Allocate(text.size() + 1);
-    std::memcpy(buffer->Data.get(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(buffer->Data.get(), text.data(), text.size());
     buffer->Size = text.size();
     Clear();
     Parse(std::move(buffer), 0);

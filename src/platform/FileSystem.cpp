@@ -211,7 +211,7 @@ void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
 }
 
 void TOutputBuffer::Append(std::string_view bytes) {
-    if (FFailed) return;
+    if (FFailed || bytes.empty()) return;
     if (FUsed + bytes.size() > kOutputBufferSize) {
         Flush();
         if (bytes.size() >= kOutputBufferSize) {

@@ -201,6 +201,15 @@ TEST(IniFile, CreateSaveAndChangePath) {
     EXPECT_EQ(ini->SectionCount(), 0);
 }
 
+TEST(IniFile, EmptyNamesAndValuesAreSavedToFiles) {
+    TTempDir dir;
+    TMemIniFile ini(dir.File("empty.ini"));
+    ini.WriteString("", "", "");
+    ini.WriteString("", "k", "");
+    ini.Save();
+    EXPECT_EQ(ReadBytes(dir.File("empty.ini")), "[]\r\n=\r\nk=\r\n\r\n");
+}
+
 TEST(IniFile, RelativePathsAndFoldersAndDestroyWithoutSave) {
     TTempDir dir;
     WriteBytes(dir.File("a.ini"), "[S]\nk=v\n");
