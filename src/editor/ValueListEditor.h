@@ -12,7 +12,11 @@
 //   - Ctrl+Del (keyDelete): the row goes without OnValidate or OnSelectCell, then OnRowDeleted.
 // Program calls that move the cursor or change the lines (SetSelection, SetStrings, ClearStrings,
 // InsertRow, DeleteRow) raise none of these events; they drop an open cell editor and a change
-// not yet validated, so the window calls CommitPendingEdit before them when it must keep it.
+// not yet validated (an append to existing lines keeps them), so the window calls
+// CommitPendingEdit before them when it must keep it.
+// Typed text that a cell cannot take is refused as it is typed: the editor keeps its previous
+// text and the message shows through IDialogs ("Key may not contain equals sign ("=")" for a
+// key; also a line break, or a character the document's code page cannot store).
 
 #include <QFlags>
 #include <QLineEdit>
