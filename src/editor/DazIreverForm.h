@@ -202,6 +202,8 @@ private:
     bool FSectionsChanged = false;
     TStringList FSections;
     bool FRenaming = false;
+    // The item selected before an add began; selected again when the add gets no name.
+    int FAddReturnIndex = -1;
 
     // How the document's bytes are shown (decided when it is loaded).
     TTextMode FDisplayMode = TTextMode::Utf8;

@@ -1,4 +1,6 @@
 // The sections pane: the list of section names, choosing, adding, renaming and deleting sections.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -10,6 +12,19 @@
 #include "ini/TextRules.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+
+namespace {
+
+// Ends a caption edit under way as confirmed, as Enter does, so that it is handled as the add or
+// rename it is before a command starts another edit or changes the list.
+void ConfirmCaptionEdit(TSectionListView& list) {
+    QLineEdit* editor = list.CaptionEditor();
+    if (!editor) return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+}
+
+}  // namespace
 
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);
@@ -84,13 +99,16 @@ void TfrmDazIrever::mniAddSectionClick() {
 }
 
 void TfrmDazIrever::AddSection() {
+    ConfirmCaptionEdit(*lvSections);
     CommitPendingEdits();
+    FAddReturnIndex = lvSections->ItemIndex();
     lvSections->AddItem(QString());
     FRenaming = false;
     EditSectionCaption(lvSections->Count() - 1);
 }
 
 void TfrmDazIrever::mniEditSectionClick() {
+    ConfirmCaptionEdit(*lvSections);
     const int index = lvSections->ItemIndex();
     if (index < 0) return;
     CommitPendingEdits();
@@ -130,10 +148,12 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
     btnSwitchEditor->setEnabled(true);
 }
 
-// An added item that got no name goes again, so that every item has its entry in FSections.
+// An added item that got no name goes again, so that every item has its entry in FSections, and
+// the item selected before the add is selected again (the grid still shows its entries).
 void TfrmDazIrever::lvSectionsEditCancelled(int index) {
     if (!FRenaming && index == lvSections->Count() - 1 && lvSections->Count() > FSections.Count()) {
         lvSections->DeleteItem(index);
+        if (FAddReturnIndex < lvSections->Count()) lvSections->SetItemIndex(FAddReturnIndex);
     }
 }
 
@@ -155,6 +175,8 @@ void TfrmDazIrever::RenameSection(const std::string& newName) {
 void TfrmDazIrever::DeleteSection() {
     const int index = lvSections->ItemIndex();
     if (index < 0) return;
+    // A changed memo goes to its section first; the memo is emptied below.
+    CommitPendingEdits();
     const QString caption = lvSections->Caption(index);
     TStringList lines;
     FIniFile->GetSectionLines(Bytes(caption), lines);
