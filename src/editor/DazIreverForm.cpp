@@ -22,6 +22,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
+#include <functional>
+#include <utility>
 
 #include "about/AboutForm.h"
 #include "editor/SectionListView.h"
@@ -49,6 +52,50 @@ protected:
         if (event->type() == QEvent::ToolTip) return true;
         return QObject::eventFilter(watched, event);
     }
+};
+
+// A command's slot: the handler runs, and an error it raises ends the command and is shown in
+// the error box, so that no exception ever unwinds through Qt's signal delivery.
+template <typename THandler>
+auto Command(IDialogs& dialogs, THandler handler) {
+    return [&dialogs, handler] { RunReportingErrors(dialogs, handler); };
+}
+
+// Hands files dropped on a text control to the window, as the window's own drop would: the
+// control would otherwise insert the file names as text.
+class TFileDropForwarder final : public QObject {
+public:
+    TFileDropForwarder(QObject* parent, std::function<void(QDropEvent*)> drop)
+        : QObject(parent), FDrop(std::move(drop)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (!HasFiles(drag->mimeData())) break;
+                drag->acceptProposedAction();
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (!HasFiles(drop->mimeData())) break;
+                FDrop(drop);
+                return true;
+            }
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool HasFiles(const QMimeData* data) {
+        return data && data->hasUrls() && !data->urls().isEmpty() &&
+               data->urls().front().isLocalFile();
+    }
+    std::function<void(QDropEvent*)> FDrop;
 };
 
 }  // namespace
@@ -144,7 +191,8 @@ void TfrmDazIrever::CreateActions() {
     insertKey->setObjectName("InsertKey");
     insertKey->setShortcut(Qt::Key_Insert);
     addAction(insertKey);
-    connect(insertKey, &QAction::triggered, this, [this] { InsertKeyPressed(); });
+    connect(insertKey, &QAction::triggered, this,
+            Command(FDialogs, [this] { InsertKeyPressed(); }));
     // The Replace command is hidden, yet its shortcut works while it is enabled.
     actSearchReplace->setVisible(false);
     auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
@@ -152,17 +200,24 @@ void TfrmDazIrever::CreateActions() {
         if (actSearchReplace->isEnabled()) actSearchReplace->trigger();
     });
 
-    connect(actEditValue, &QAction::triggered, this, [this] { F2KeyPressed(); });
-    connect(actAddValue, &QAction::triggered, this, [this] { actAddValueExecute(); });
-    connect(actSave, &QAction::triggered, this, [this] { actSaveExecute(); });
-    connect(actOpen, &QAction::triggered, this, [this] { actOpenExecute(); });
-    connect(actClose, &QAction::triggered, this, [this] { actCloseExecute(); });
-    connect(actDelete, &QAction::triggered, this, [this] { actDeleteExecute(); });
-    connect(actOption, &QAction::triggered, this, [this] { actOptionExecute(); });
-    connect(actNewDoc, &QAction::triggered, this, [this] { actNewDocExecute(); });
-    connect(actSearchFind, &QAction::triggered, this, [this] { actSearchFindExecute(); });
-    connect(actSearchFindNext, &QAction::triggered, this, [this] { actSearchFindNextExecute(); });
-    connect(actSearchReplace, &QAction::triggered, this, [this] { actSearchReplaceExecute(); });
+    connect(actEditValue, &QAction::triggered, this, Command(FDialogs, [this] { F2KeyPressed(); }));
+    connect(actAddValue, &QAction::triggered, this,
+            Command(FDialogs, [this] { actAddValueExecute(); }));
+    connect(actSave, &QAction::triggered, this, Command(FDialogs, [this] { actSaveExecute(); }));
+    connect(actOpen, &QAction::triggered, this, Command(FDialogs, [this] { actOpenExecute(); }));
+    connect(actClose, &QAction::triggered, this, Command(FDialogs, [this] { actCloseExecute(); }));
+    connect(actDelete, &QAction::triggered, this,
+            Command(FDialogs, [this] { actDeleteExecute(); }));
+    connect(actOption, &QAction::triggered, this,
+            Command(FDialogs, [this] { actOptionExecute(); }));
+    connect(actNewDoc, &QAction::triggered, this,
+            Command(FDialogs, [this] { actNewDocExecute(); }));
+    connect(actSearchFind, &QAction::triggered, this,
+            Command(FDialogs, [this] { actSearchFindExecute(); }));
+    connect(actSearchFindNext, &QAction::triggered, this,
+            Command(FDialogs, [this] { actSearchFindNextExecute(); }));
+    connect(actSearchReplace, &QAction::triggered, this,
+            Command(FDialogs, [this] { actSearchReplaceExecute(); }));
 
     // The standard edit commands act on the focused text control.
     const auto onText = [this](auto plain, auto line) {
@@ -218,6 +273,10 @@ void TfrmDazIrever::CreateControls() {
     mmo1->setObjectName("mmo1");
     mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmo1->setVisible(false);
+    auto* dropForwarder =
+        new TFileDropForwarder(this, [this](QDropEvent* event) { dropEvent(event); });
+    mmo1->installEventFilter(dropForwarder);
+    mmo1->viewport()->installEventFilter(dropForwarder);
     rightLayout->addWidget(vlValues);
     rightLayout->addWidget(mmo1);
     spl1->addWidget(lvSections);
@@ -247,7 +306,7 @@ void TfrmDazIrever::CreateMenus() {
         item->setShortcutContext(Qt::WidgetShortcut);
         item->setShortcutVisibleInContextMenu(true);
         item->setIcon(ImageListIcon(image));
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, Command(FDialogs, handler));
         menu->addAction(item);
         return item;
     };
@@ -277,7 +336,7 @@ void TfrmDazIrever::CreateMenus() {
         if (image >= 0) item->setIcon(ImageListIcon(image));
         item->setToolTip(hint);
         if (!key.isEmpty()) item->setShortcut(key);
-        connect(item, &QAction::triggered, this, handler);
+        connect(item, &QAction::triggered, this, Command(FDialogs, handler));
         menu->addAction(item);
         return item;
     };
@@ -338,7 +397,7 @@ void TfrmDazIrever::CreateToolBar() {
                                                       int image, const QString& tip, auto handler) {
         auto* action = new QAction(ImageListIcon(image), caption, this);
         action->setObjectName(QString(name) + "Action");
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, this, Command(FDialogs, handler));
         QToolButton* widget = button(action, name);
         if (tip.isEmpty()) {
             widget->installEventFilter(noToolTip);
@@ -567,6 +626,17 @@ void TfrmDazIrever::closeEvent(QCloseEvent* event) {
     // Settings that cannot be written are reported; the window closes all the same.
     RunReportingErrors(FDialogs, [this] { SaveOptionsIfChanged(); });
     event->accept();
+}
+
+void TfrmDazIrever::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (FPlaced) return;
+    FPlaced = true;
+    // The designed size is the outer one, frame included, where the frame is known already.
+    QMargins frame;
+    if (const QWindow* handle = windowHandle()) frame = handle->frameMargins();
+    resize(675 - frame.left() - frame.right(), 473 - frame.top() - frame.bottom());
+    CenterOnScreen(*this);
 }
 
 void TfrmDazIrever::dragEnterEvent(QDragEnterEvent* event) {

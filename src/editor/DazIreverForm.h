@@ -71,6 +71,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first showing centres the window on its screen.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -269,6 +271,8 @@ private:
     QAction* mnAbout = nullptr;
     std::vector<QAction*> FHistoryItems;
     QPointer<QWidget> FTextControl;
+    // The window was placed on the screen at its first showing.
+    bool FPlaced = false;
 };
 
 // The main window of the running program.
