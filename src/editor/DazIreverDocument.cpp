@@ -223,8 +223,11 @@ void TfrmDazIrever::actOptionExecute() {
 void TfrmDazIrever::BuildHistoryMenu() {
     const TStringList& recent = IniOptions->RecentFiles;
     if (recent.Empty()) return;
-    for (QAction* item : FHistoryItems)
-        delete item;
+    // The items go later: the one being clicked may be running its own handler now.
+    for (QAction* item : FHistoryItems) {
+        History1->removeAction(item);
+        item->deleteLater();
+    }
     FHistoryItems.clear();
     for (int i = 0; i < recent.Count(); ++i) {
         // The caption is the path itself: "&" is doubled so that it shows and is no accelerator.
