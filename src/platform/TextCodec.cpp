@@ -79,6 +79,13 @@ TTextMode DetectTextMode(std::string_view bytes) {
 
 QString ToDisplay(std::string_view bytes, TTextMode mode) {
     if (mode == TTextMode::Utf8) {
+        // Qt drops a byte order mark at the start; here it is a character like any other.
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (bytes.starts_with(kByteOrderMark)) {
+            bytes.remove_prefix(kByteOrderMark.size());
+            return QChar(0xFEFF) +
+                   QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        }
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
