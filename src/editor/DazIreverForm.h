@@ -209,8 +209,8 @@ private:
 
     // How the document's bytes are shown (decided when it is loaded).
     TTextMode FDisplayMode = TTextMode::Utf8;
-    // The memo shows the section selected now; false after another section was chosen while the
-    // memo was shown and the grid still holds the old rows.
+    // The hidden grid's rows are out of date (another section was shown, or the memo was written
+    // back, while the memo was shown); switching back to the grid refills it.
     bool FGridStale = false;
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;

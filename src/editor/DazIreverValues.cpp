@@ -124,6 +124,10 @@ void TfrmDazIrever::actEditValueExecute() {
 void TfrmDazIrever::DeleteValue() {
     const int index = lvSections->ItemIndex();
     if (vlValues->Strings().Empty() || index < 0) return;
+    // A change of the row not yet validated (a key confirmed with Enter) is written first, so
+    // that the line deleted is the one the row shows and no line of the old key stays behind.
+    vlValues->CommitPendingEdit();
+    if (vlValues->Strings().Empty()) return;
     const std::string key = vlValues->Keys(vlValues->Row());
     Trace(Format("DeleteKey:%s =", {key}));
     FIniFile->DeleteKey(FSections[index], key);
@@ -139,19 +143,23 @@ void TfrmDazIrever::SwitchEditor() {
     FTextMode = !FTextMode;
     mmo1->setVisible(FTextMode);
     vlValues->setVisible(!FTextMode);
-    if (lvSections->ItemIndex() < 0) {
-        if (FTextMode) LoadMemo();
-        return;
-    }
     if (FTextMode) {
         LoadMemo();
         FGridStale = false;
         return;
     }
-    if (mmo1->document()->isModified()) {
+    const int index = lvSections->ItemIndex();
+    if (mmo1->document()->isModified() && FMemoHasSection) {
+        // The text goes to the section it was typed for; the grid shows it when that section is
+        // the selected one, else the selected section is shown.
         const TStringList lines = MemoLines();
+        const bool selected = index >= 0 && FSections[index] == FMemoSection;
         WriteBackMemo();
-        FillValues(lines);
+        if (selected) {
+            FillValues(lines);
+        } else {
+            ShowSection();
+        }
     } else if (FGridStale) {
         ShowSection();
     }
@@ -204,6 +212,8 @@ void TfrmDazIrever::WriteBackMemo() {
     // An emptied memo leaves the section in the document, empty.
     if (lines.Empty()) FIniFile->EnsureSection(section);
     mmo1->document()->setModified(false);
+    // The hidden grid's rows are out of date now; they are shown again on the way back.
+    FGridStale = true;
     SetModified(true);
 }
 
