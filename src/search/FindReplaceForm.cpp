@@ -1,0 +1,175 @@
+#include "search/FindReplaceForm.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <iterator>
+#include <limits>
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
+
+namespace {
+
+// The designed outer size is 316 x 233; the window frame of the system it was designed on took
+// 8 pixels across and 27 down, which leaves this client area for the controls.
+constexpr int kClientWidth = 316 - 8;
+constexpr int kClientHeight = 233 - 27;
+
+template <class T>
+T* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
+    auto* edit = Place<QLineEdit>(parent, name, left, top, 225, 22);
+    // No length limit: a find text is never cut.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+}  // namespace
+
+TfrmFindReplace::TfrmFindReplace(IDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), FDialogs(dialogs) {
+    setObjectName(QStringLiteral("frmFindReplace"));
+    setWindowTitle(QStringLiteral("Find Replace"));
+    setFont(DesignFont(QStringLiteral("Tahoma"), 12));
+    setFixedSize(kClientWidth, kClientHeight);
+
+    rbFind = Place<QRadioButton>(this, "rbFind", 80, 8, 57, 17);
+    rbFind->setText(QStringLiteral("Find"));
+    rbReplace = Place<QRadioButton>(this, "rbReplace", 152, 8, 81, 17);
+    rbReplace->setText(QStringLiteral("Replace"));
+    lblFind = Place<QLabel>(this, "lblFind", 32, 40, 22, 14);
+    lblFind->setText(QStringLiteral("Find"));
+    edtFind = MakeEdit(this, "edtFind", 64, 32);
+    lblReplace = Place<QLabel>(this, "lblReplace", 16, 64, 42, 14);
+    lblReplace->setText(QStringLiteral("Replace"));
+    edtReplace = MakeEdit(this, "edtReplace", 64, 64);
+
+    const auto box = [this](const char* name, const char* caption, int left, int top) {
+        auto* check = Place<QCheckBox>(this, name, left, top, 97, 17);
+        check->setText(QLatin1String(caption));
+        return check;
+    };
+    chkSection = box("chkSection", "Section", 64, 96);
+    chkCaseSensitive = box("chkCaseSensitive", "Case Sensitive", 184, 96);
+    chkKey = box("chkKey", "Key", 64, 120);
+    chkWholeWord = box("chkWholeWord", "Whole Word", 184, 120);
+    chkValue = box("chkValue", "Value", 64, 144);
+    chkReplaceAll = box("chkReplaceAll", "Replace All", 184, 144);
+
+    btnOk = Place<QPushButton>(this, "btnOk", 80, 176, 75, 21);
+    btnOk->setText(QStringLiteral("Ok"));
+    btnCancel = Place<QPushButton>(this, "btnCancel", 168, 176, 75, 21);
+    btnCancel->setText(QStringLiteral("Cancel"));
+
+    QWidget* const order[] = {rbFind,     rbReplace,        edtFind, edtReplace,
+                              chkSection, chkCaseSensitive, chkKey,  chkWholeWord,
+                              chkValue,   chkReplaceAll,    btnOk,   btnCancel};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+
+    // Neither mode is selected until the dialog is loaded.
+    rbFind->setChecked(false);
+    rbReplace->setChecked(false);
+    connect(rbFind, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) rbFindClick();
+    });
+    connect(rbReplace, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) rbReplaceClick();
+    });
+    FormCreate();
+}
+
+void TfrmFindReplace::FormCreate() {
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    btnOk->setDefault(true);
+}
+
+void TfrmFindReplace::SetSearchFlags(const TSearchFlags& flags, TTextMode mode) {
+    chkCaseSensitive->setChecked(flags.CaseSensitive);
+    chkWholeWord->setChecked(flags.WholeWord);
+    chkSection->setChecked(flags.InSection);
+    chkKey->setChecked(flags.InKey);
+    chkValue->setChecked(flags.InValue);
+    chkReplaceAll->setChecked(flags.ReplaceAll);
+    if (flags.ReplaceMode) {
+        rbReplace->setChecked(true);
+    } else if (rbReplace->isChecked()) {
+        // Clearing the selected button of the pair leaves neither selected; no handler runs.
+        rbReplace->setAutoExclusive(false);
+        rbReplace->setChecked(false);
+        rbReplace->setAutoExclusive(true);
+    }
+    edtFind->setText(ToDisplay(flags.FindText, mode));
+    edtReplace->setText(ToDisplay(flags.ReplaceText, mode));
+}
+
+TSearchFlags TfrmFindReplace::GetSearchFlags(TTextMode mode) const {
+    TSearchFlags flags;
+    flags.FindText = FromDisplay(edtFind->text(), mode);
+    flags.ReplaceText = FromDisplay(edtReplace->text(), mode);
+    flags.CaseSensitive = chkCaseSensitive->isChecked();
+    flags.WholeWord = chkWholeWord->isChecked();
+    flags.InSection = chkSection->isChecked();
+    flags.InKey = chkKey->isChecked();
+    flags.InValue = chkValue->isChecked();
+    flags.ReplaceMode = rbReplace->isChecked();
+    flags.ReplaceAll = chkReplaceAll->isChecked();
+    return flags;
+}
+
+void TfrmFindReplace::SetMode(bool replace) {
+    // Selecting the selected button changes nothing and runs no handler.
+    (replace ? rbReplace : rbFind)->setChecked(true);
+}
+
+void TfrmFindReplace::ShowReplaceControls(bool show) {
+    edtReplace->setVisible(show);
+    lblReplace->setVisible(show);
+}
+
+void TfrmFindReplace::rbFindClick() {
+    ShowReplaceControls(false);
+}
+
+void TfrmFindReplace::rbReplaceClick() {
+    ShowReplaceControls(true);
+}
+
+bool TfrmFindReplace::FormCloseQuery() {
+    if (chkSection->isChecked() || chkKey->isChecked() || chkValue->isChecked()) return true;
+    FDialogs.MessageBox(QStringLiteral("At least choose Section or Key or Value to Search"),
+                        CurrentApplicationTitle(), TMsgButtons::Ok, TMsgIcon::None, TMsgResult::Ok);
+    return false;
+}
+
+void TfrmFindReplace::done(int result) {
+    if (!FormCloseQuery()) return;
+    QDialog::done(result);
+}
+
+void TfrmFindReplace::FormShow() {
+    edtFind->setFocus(Qt::OtherFocusReason);
+    edtFind->selectAll();
+}
+
+void TfrmFindReplace::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!FPlaced) {
+        FPlaced = true;
+        CenterOnScreen(*this);
+    }
+    FormShow();
+}
