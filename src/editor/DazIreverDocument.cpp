@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "editor/DazIreverForm.h"
@@ -162,6 +163,7 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     actSearchFind->setEnabled(!value);
     actSearchFindNext->setEnabled(!value);
     actSearchReplace->setEnabled(!value);
+    if (auto* replaceKey = findChild<QShortcut*>("ReplaceKey")) replaceKey->setEnabled(!value);
     vlValues->setEnabled(!value);
     btnSwitchEditor->setEnabled(!value);
     if (!value) return;

@@ -193,12 +193,14 @@ void TfrmDazIrever::CreateActions() {
     addAction(insertKey);
     connect(insertKey, &QAction::triggered, this,
             Command(FDialogs, [this] { InsertKeyPressed(); }));
-    // The Replace command is hidden, yet its shortcut works while it is enabled.
+    // The Replace command is hidden, yet its shortcut works while the command is enabled. A
+    // hidden action reports itself disabled and takes no shortcut, so the key is a shortcut of
+    // its own whose enabled state SetNewDocument sets together with the command's.
     actSearchReplace->setVisible(false);
     auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    connect(replaceKey, &QShortcut::activated, this, [this] {
-        if (actSearchReplace->isEnabled()) actSearchReplace->trigger();
-    });
+    replaceKey->setObjectName("ReplaceKey");
+    connect(replaceKey, &QShortcut::activated, this,
+            Command(FDialogs, [this] { actSearchReplaceExecute(); }));
 
     connect(actEditValue, &QAction::triggered, this, Command(FDialogs, [this] { F2KeyPressed(); }));
     connect(actAddValue, &QAction::triggered, this,
