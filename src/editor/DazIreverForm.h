@@ -141,6 +141,9 @@ private:
     void mniAddSectionClick();
     void mniEditSectionClick();
     void SetSectionItems();
+    // Ends a caption edit under way as confirmed (as Enter does), so that it is handled as the
+    // add or rename it is before a command changes the list or starts another edit.
+    void ConfirmCaptionEdit();
 
     // ---- Values grid and raw text view (DazIreverValues.cpp) ----
     void InitValueEditor();

@@ -9,6 +9,7 @@
 #include "search/FindReplaceForm.h"
 
 void TfrmDazIrever::ShowFindDialog(bool replaceMode) {
+    ConfirmCaptionEdit();
     CommitPendingEdits();
     if (!frmFindReplace) {
         frmFindReplace = new TfrmFindReplace(FDialogs, this);
@@ -132,6 +133,7 @@ void TfrmDazIrever::ResetSearch() {
 
 void TfrmDazIrever::actSearchFindNextExecute() {
     if (FSearchFlags->FindText.empty()) return;
+    ConfirmCaptionEdit();
     CommitPendingEdits();
     const auto nextSectionOrWrap = [this] {
         if (FSearchSection < FSections.Count() - 1) {

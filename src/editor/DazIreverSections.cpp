@@ -13,19 +13,6 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 
-namespace {
-
-// Ends a caption edit under way as confirmed, as Enter does, so that it is handled as the add or
-// rename it is before a command starts another edit or changes the list.
-void ConfirmCaptionEdit(TSectionListView& list) {
-    QLineEdit* editor = list.CaptionEditor();
-    if (!editor) return;
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(editor, &enter);
-}
-
-}  // namespace
-
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);
     lvSections->OnClick = [this] { RunReportingErrors(FDialogs, [this] { lvSectionsClick(); }); };
@@ -86,6 +73,13 @@ void TfrmDazIrever::EditSectionCaption(int index) {
     lvSections->EditCaption(index);
 }
 
+void TfrmDazIrever::ConfirmCaptionEdit() {
+    QLineEdit* editor = lvSections->CaptionEditor();
+    if (!editor) return;
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+}
+
 void TfrmDazIrever::lvSectionsClick() {
     if (lvSections->ItemIndex() >= 0) ShowSection();
 }
@@ -99,7 +93,7 @@ void TfrmDazIrever::mniAddSectionClick() {
 }
 
 void TfrmDazIrever::AddSection() {
-    ConfirmCaptionEdit(*lvSections);
+    ConfirmCaptionEdit();
     CommitPendingEdits();
     FAddReturnIndex = lvSections->ItemIndex();
     lvSections->AddItem(QString());
@@ -108,7 +102,7 @@ void TfrmDazIrever::AddSection() {
 }
 
 void TfrmDazIrever::mniEditSectionClick() {
-    ConfirmCaptionEdit(*lvSections);
+    ConfirmCaptionEdit();
     const int index = lvSections->ItemIndex();
     if (index < 0) return;
     CommitPendingEdits();

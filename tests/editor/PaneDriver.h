@@ -208,7 +208,7 @@ public:
         Fixture.Dialogs.AnswerModal([input](QDialog& dialog) {
             const auto check = [&dialog](const char* name, bool on) {
                 auto* box = dialog.findChild<QCheckBox*>(name);
-                if (box->isChecked() != on) QTest::mouseClick(box, Qt::LeftButton);
+                if (box->isChecked() != on) ClickCheckBox(box);
             };
             check("chkSection", input.Section);
             check("chkKey", input.Key);
@@ -226,6 +226,10 @@ public:
             }
             QTest::mouseClick(dialog.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
         });
+    }
+    // A click on a check box's indicator (its left end).
+    static void ClickCheckBox(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
     }
     // Find command (Ctrl+F) with the dialog answered as input says.
     void Find(const TFindInput& input) {
