@@ -46,8 +46,7 @@ for shape in $shapes; do
     fi
 done
 
-# run_once NAME OUT COMMAND...: one timed run; appends "seconds rss_kb out_bytes" to
-# $work/NAME.runs.
+# run_once NAME OUT COMMAND...: one timed run; appends "wall_s rss_kb cpu_s" to $work/NAME.runs.
 run_once() {
     local name=$1 out=$2
     shift 2
@@ -62,10 +61,10 @@ run_once() {
     local end=$EPOCHREALTIME
     local rss
     rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
-    local size
-    size=$(stat -c %s "$out")
-    awk -v s="$start" -v e="$end" -v r="$rss" -v z="$size" \
-        'BEGIN { printf "%.6f %d %d\n", e - s, r, z }' >>"$work/$name.runs"
+    local cpu
+    cpu=$(awk -F': ' '/User time|System time/ { c += $2 } END { print c }' "$work/time.txt")
+    awk -v s="$start" -v e="$end" -v r="$rss" -v c="$cpu" \
+        'BEGIN { printf "%.6f %d %.2f\n", e - s, r, c }' >>"$work/$name.runs"
     rm -f "$out"
 }
 
@@ -81,8 +80,11 @@ label() {
     esac
 }
 
-echo "| file | program | time (s) | × floor | peak RSS (MB) | RSS × file size |"
-echo "|---|---|---:|---:|---:|---:|"
+echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')), $(free -g | awk '/Mem:/ {print $2}') GB;"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); median of $runs runs; page cache warm."
+echo
+echo "| file | program | wall time (s) | × floor | CPU (s) | peak RSS (MB) | RSS × file size |"
+echo "|---|---|---:|---:|---:|---:|---:|"
 for shape in $shapes; do
     in="$data/$shape.ini"
     out="$work/$shape.out.ini"
@@ -98,17 +100,19 @@ for shape in $shapes; do
         run_once simpleini "$out" "$bin/simpleini_peer" "$in" "$out"
         run_once configparser "$out" python3 "$here/peers/configparser_peer.py" "$in" "$out"
     done
-    # Median time of the runs; peak RSS is the largest seen.
-    median() { sort -n -k1,1 "$work/$1.runs" | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+    # Median wall time of the runs and the CPU time of that run; peak RSS is the largest seen.
+    median() { sort -n -k1,1 "$work/$1.runs" | awk '{ t[NR] = $1 " " $3 } END { print t[int((NR + 1) / 2)] }'; }
     maxrss() { sort -n -k2,2 "$work/$1.runs" | tail -1 | awk '{ print $2 }'; }
-    floor_time=$(median floor)
+    floor_time=$(median floor | cut -d' ' -f1)
     for tool in "${tools[@]}"; do
-        t=$(median "$tool")
+        read -r t cpu < <(median "$tool")
         rss=$(maxrss "$tool")
         awk -v shape="$shape" -v mb="$insize" -v name="$(label "$tool")" -v t="$t" -v f="$floor_time" \
-            -v rss="$rss" 'BEGIN {
-                printf "| %s (%.1f MB) | %s | %.3f | %.1f | %.1f | %.2f |\n",
-                       shape, mb / 1e6, name, t, t / f, rss * 1024 / 1e6, rss * 1024 / mb }'
+            -v cpu="$cpu" -v rss="$rss" 'BEGIN {
+                printf "| %s (%.1f MB) | %s | %.3f | %.1f | %.2f | %.1f | %.2f |\n",
+                       shape, mb / 1e6, name, t, t / f, cpu, rss * 1024 / 1e6, rss * 1024 / mb }'
     done
 done
 rm -f "$work"/*.runs "$work/time.txt" "$work/stderr.txt"
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

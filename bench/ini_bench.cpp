@@ -58,6 +58,7 @@ public:
     }
     ~TBenchFiles() {
         std::error_code ignored;
+        std::filesystem::remove(Output(), ignored);
         if (FOwned) std::filesystem::remove_all(FDir, ignored);
     }
     TBenchFiles(const TBenchFiles&) = delete;

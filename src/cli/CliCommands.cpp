@@ -56,8 +56,7 @@ struct TCommandLine {
 
 const TCommandSpec* FindCommand(std::string_view name) {
     for (const TCommandSpec& spec : kCommands) {
-        if (spec.Name == name)
-            return &spec;
+        if (spec.Name == name) return &spec;
     }
     return nullptr;
 }
@@ -66,21 +65,18 @@ const TCommandSpec* FindCommand(std::string_view name) {
 // begins with "-", say) are always operands.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TCommandLine line;
-    if (args.empty())
-        throw TUsageError{"no command given"};
+    if (args.empty()) throw TUsageError{"no command given"};
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         line.Help = true;
         return line;
     }
     line.Spec = FindCommand(args[0]);
-    if (line.Spec == nullptr)
-        throw TUsageError{Format("unknown command '%s'", {args[0]})};
+    if (line.Spec == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
     const TCommandSpec& spec = *line.Spec;
     std::size_t i = 1;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-')
-            break;
+        if (arg.size() < 2 || arg[0] != '-') break;
         if (arg == "--") {
             ++i;
             break;
@@ -91,8 +87,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         const bool isOutput = arg == "--output" || arg.starts_with("--output=");
         const bool known = arg == "--backup" || arg == "--dry-run" || isOutput;
-        if (!known)
-            throw TUsageError{Format("unknown option '%s'", {arg})};
+        if (!known) throw TUsageError{Format("unknown option '%s'", {arg})};
         const bool allowed = (spec.Options == TOptions::Batch) ||
                              (spec.Options == TOptions::Write && arg != "--dry-run");
         if (!allowed) {
@@ -104,17 +99,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--dry-run") {
             line.DryRun = true;
         } else {
-            if (line.Output)
-                throw TUsageError{"--output given twice"};
+            if (line.Output) throw TUsageError{"--output given twice"};
             if (arg == "--output") {
-                if (i + 1 >= args.size())
-                    throw TUsageError{"--output needs a file name"};
+                if (i + 1 >= args.size()) throw TUsageError{"--output needs a file name"};
                 line.Output = args[++i];
             } else {
                 line.Output = arg.substr(std::string_view("--output=").size());
             }
-            if (line.Output->empty())
-                throw TUsageError{"--output needs a file name"};
+            if (line.Output->empty()) throw TUsageError{"--output needs a file name"};
         }
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
@@ -122,8 +114,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (count < spec.MinOperands || count > spec.MaxOperands) {
         throw TUsageError{Format("%s takes %s", {spec.Name, spec.Form})};
     }
-    if (line.Operands[0].empty())
-        throw TUsageError{"FILE is an empty name"};
+    if (line.Operands[0].empty()) throw TUsageError{"FILE is an empty name"};
     return line;
 }
 
@@ -156,14 +147,12 @@ public:
     TSaver(TMemIniFile& doc, const TCommandLine& line) : FDoc(doc), FLine(line) {}
 
     void Save() {
-        if (FLine.DryRun)
-            return;
+        if (FLine.DryRun) return;
         if (FLine.Backup && !FBackupTried) {
             // As in the editor: only an existing file gets a backup, an existing .bak is kept,
             // and a failed backup does not stop the save.
             FBackupTried = true;
-            if (FileExists(FDoc.Path()))
-                MakeBackup(FDoc.Path(), FDoc.Path() + ".bak");
+            if (FileExists(FDoc.Path())) MakeBackup(FDoc.Path(), FDoc.Path() + ".bak");
         }
         FDoc.Save();
     }
@@ -182,23 +171,19 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
         return CliError;
     }
     TMemIniFile doc(line.Operands[0]);
-    if (line.Output)
-        doc.ChangePath(*line.Output, false);
+    if (line.Output) doc.ChangePath(*line.Output, false);
     TSaver saver(doc, line);
-    if (script.Run(doc, out, [&saver] { saver.Save(); }))
-        saver.Save();
+    if (script.Run(doc, out, [&saver] { saver.Save(); })) saver.Save();
     return CliOk;
 }
 
 int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
     const std::string_view name = line.Spec->Name;
-    if (name == "batch")
-        return RunBatch(line, in, out, err);
+    if (name == "batch") return RunBatch(line, in, out, err);
 
     const std::vector<std::string>& a = line.Operands;
     TMemIniFile doc(a[0]);
-    if (line.Output)
-        doc.ChangePath(*line.Output, false);
+    if (line.Output) doc.ChangePath(*line.Output, false);
     TSaver saver(doc, line);
     TStringList list;
     if (name == "sections") {
@@ -211,19 +196,16 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         doc.GetSectionLines(a[1], list);
         PrintList(list, out);
     } else if (name == "get") {
-        if (a.size() < 4 && !HasKey(doc, a[1], a[2]))
-            return CliNotFound;
+        if (a.size() < 4 && !HasKey(doc, a[1], a[2])) return CliNotFound;
         out << doc.GetString(a[1], a[2], a.size() == 4 ? a[3] : std::string()) << '\n';
     } else if (name == "set") {
         doc.WriteString(a[1], a[2], a[3]);
         saver.Save();
     } else if (name == "del") {
         // Nothing to delete leaves FILE as it is; --output still gets the document.
-        if (DeleteExistingKey(doc, a[1], a[2]) || line.Output)
-            saver.Save();
+        if (DeleteExistingKey(doc, a[1], a[2]) || line.Output) saver.Save();
     } else if (name == "erase") {
-        if (EraseExistingSection(doc, a[1]) || line.Output)
-            saver.Save();
+        if (EraseExistingSection(doc, a[1]) || line.Output) saver.Save();
     } else if (name == "normalize") {
         saver.Save();
     } else if (name == "cat") {
@@ -246,8 +228,8 @@ Commands:
   lines FILE SECTION               the section's lines as stored
   get FILE SECTION KEY [DEFAULT]   the value; without DEFAULT a missing key prints nothing, exit 1
   set [OPT] FILE SECTION KEY VALUE write the entry, save
-  del [OPT] FILE SECTION KEY       delete the entry, save (nothing is written when it is missing)
-  erase [OPT] FILE SECTION         delete the section, save (nothing is written when it is missing)
+  del [OPT] FILE SECTION KEY       delete the entry, save (when there was one, or with --output)
+  erase [OPT] FILE SECTION         delete the section, save (when there was one, or with --output)
   normalize [OPT] FILE             read and write back in the editor's format
   cat FILE                         the bytes that saving would write, to standard output
   batch [--dry-run] [OPT] FILE     commands from standard input, see below

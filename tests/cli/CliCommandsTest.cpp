@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -321,12 +323,51 @@ INSTANTIATE_TEST_SUITE_P(
         TFileErrorCase{{"set", "@DIR/no/such.ini", "S", "K", "V"}, "@DIR/no/such.ini"},
         TFileErrorCase{{"set", "@DIR", "S", "K", "V"}, "@DIR"}));
 
+// Runs args in a child process under the unprivileged user "nobody", for permission cases
+// that root would pass through.
+TCliResult RunAsNobody(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        int code = 99;
+        std::string err = "cannot become nobody";
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            const TCliResult r = RunInProcess(args);
+            code = r.Exit;
+            err = r.Err;
+        }
+        const std::string message = std::to_string(code) + "\n" + err;
+        const ssize_t written = write(pipeFds[1], message.data(), message.size());
+        _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    std::string message;
+    char chunk[512];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        message.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    TCliResult result;
+    const std::size_t eol = message.find('\n');
+    if (eol == std::string::npos) return result;
+    result.Exit = std::stoi(message.substr(0, eol));
+    result.Err = message.substr(eol + 1);
+    return result;
+}
+
 TEST_F(CliTest, AnUnreadableFileGivesTheOpenErrorAndStaysAsItWas) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: permission bits are not enforced";
     ASSERT_EQ(chmod(File.c_str(), 0), 0);
-    const TCliResult r = Run({"set", "--backup", "@FILE", "S", "K", "V"});
-    chmod(File.c_str(), 0644);
+    TCliResult r;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+        r = RunAsNobody({"set", "--backup", File, "S", "K", "V"});
+    } else {
+        r = Run({"set", "--backup", "@FILE", "S", "K", "V"});
+    }
+    ASSERT_EQ(chmod(File.c_str(), 0644), 0);
     EXPECT_EQ(r.Exit, CliError);
     EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + File + "\n");
     EXPECT_EQ(ReadBytes(File), kDoc);
