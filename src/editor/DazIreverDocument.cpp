@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QToolButton>
+#include <exception>
 
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
@@ -41,9 +42,16 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
     AdoptDocument(std::move(document));
     SetCaption(ShowPath(path));
     SetNewDocument(false);
-    if (IniOptions->AddRecentFile(path)) {
-        BuildHistoryMenu();
-        IniOptions->SaveRecentFiles();
+    try {
+        if (IniOptions->AddRecentFile(path)) {
+            BuildHistoryMenu();
+            IniOptions->SaveRecentFiles();
+        }
+    } catch (...) {
+        // Options.ini could not take the recent list: the document is open all the same, so it
+        // is shown before the error ends the command.
+        ShowDocument();
+        throw;
     }
     return true;
 }
@@ -114,15 +122,24 @@ bool TfrmDazIrever::QuerySave() {
 
 void TfrmDazIrever::SaveFile() {
     CommitPendingEdits();
+    std::exception_ptr recentListError;
     if (FIsNew) {
-        QString fileName = ShowPath(FCurrentFile);
+        // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
+        // is no place for the user's work.
+        QString fileName;
         if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
         FCurrentFile = QFile::encodeName(fileName).toStdString();
         if (ExtractFileExt(FCurrentFile) != ".ini") FCurrentFile += ".ini";
         SetCaption(ShowPath(FCurrentFile));
         IniOptions->AddRecentFile(FCurrentFile);
         BuildHistoryMenu();
-        IniOptions->SaveRecentFiles();
+        // A settings file that cannot take the recent list does not keep the document unsaved;
+        // its error is reported once the document is written.
+        try {
+            IniOptions->SaveRecentFiles();
+        } catch (...) {
+            recentListError = std::current_exception();
+        }
         FIniFile->ChangePath(FCurrentFile, false);
     } else if (IniOptions->Backup) {
         // The old content stays under name + ".bak"; an existing backup is never replaced.
@@ -131,6 +148,7 @@ void TfrmDazIrever::SaveFile() {
     FIniFile->Save();
     SetModified(false);
     SetNewDocument(false);
+    if (recentListError) std::rethrow_exception(recentListError);
 }
 
 void TfrmDazIrever::actSaveExecute() {

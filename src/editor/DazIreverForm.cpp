@@ -451,7 +451,7 @@ void TfrmDazIrever::FormCreate() {
 
     // The first document: the command line's file, else the last file, else a new one.
     const std::string argument = FArguments.empty() ? std::string() : FArguments.front();
-    const bool opened = RunReportingErrors(FDialogs, [&] {
+    RunReportingErrors(FDialogs, [&] {
         if (LoadFile(argument)) {
             ShowDocument();
         } else if (IniOptions->LoadLastFile && !IniOptions->RecentFiles.Empty()) {
@@ -464,7 +464,8 @@ void TfrmDazIrever::FormCreate() {
             SetNewDocument(true);
         }
     });
-    if (!opened || !FIniFile) SetNewDocument(true);
+    // A file that could not be read leaves no document: start with a new one then.
+    if (!FIniFile) SetNewDocument(true);
 }
 
 void TfrmDazIrever::InitStatusBar() {
@@ -487,7 +488,7 @@ void TfrmDazIrever::SetStatus(const QString& text) {
 }
 
 void TfrmDazIrever::ApplyFont() {
-    const QString name = QString::fromStdString(IniOptions->FontName);
+    const QString name = ShowPath(IniOptions->FontName);
     if (!name.isEmpty()) FEditorFont->setFamily(name.left(31));
     // Sizes below 1 point cannot be drawn; the font keeps its size then.
     if (IniOptions->FontSize > 0) FEditorFont->setPointSize(IniOptions->FontSize);

@@ -629,6 +629,41 @@ private slots:
         QVERIFY(!w.Modified());
     }
 
+    // Options.ini that cannot be written (here a folder) is reported, yet opened documents are
+    // shown and a document saved under a new name is written.
+    void anUnwritableSettingsFileKeepsDocumentsWorking() {
+        TEditorFixture f;
+        std::filesystem::create_directory(f.File("Options.ini"));
+        const std::string a = f.Write("a.ini", kA);
+        const std::string b = f.Write("b.ini", kB);
+        const QString error = "Cannot create file " + Q(f.File("Options.ini")) + ".";
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowError).size(), std::size_t{1});
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowError)[0].Text, error);
+        QCOMPARE(ui.Title(), Q(a) + " - Daz Irever");
+        QCOMPARE(ui.SectionCaptions(), QStringList({"A", "B"}));
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"k=1", "name=alpha"}));
+
+        ui.Drop({b});
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowError).size(), std::size_t{2});
+        QCOMPARE(w.CurrentFile(), b);
+        QCOMPARE(ui.SectionCaptions(), QStringList({"Only"}));
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"key=value"}));
+        QVERIFY(!w.Modified());
+
+        ui.Key(Qt::Key_N, Qt::ControlModifier);
+        AddSection(ui, "S");
+        f.Dialogs.AnswerSaveFile(Q(f.File("report")));
+        ui.Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowError).size(), std::size_t{3});
+        QCOMPARE(ReadBytes(f.File("report.ini")), SavedText({{"S", " ", ""}}));
+        QVERIFY(!w.Modified());
+        QVERIFY(!w.IsNew());
+        QCOMPARE(ui.Title(), Q(f.File("report.ini")) + " - Daz Irever");
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
     void failedSaveInThePromptKeepsTheDocument() {
         TEditorFixture f;
         std::filesystem::create_directory(f.File("sub"));
