@@ -280,6 +280,48 @@ private slots:
         QCOMPARE(ReadBytes(a), kA);
     }
 
+    // Text still open in a cell editor or typed into the raw text view counts as a change: the
+    // prompt asks for it and Yes writes it.
+    void pendingEditsReachThePrompt_data() {
+        QTest::addColumn<bool>("memo");
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("cell editor, New") << false << false;
+        QTest::newRow("cell editor, close") << false << true;
+        QTest::newRow("raw text, New") << true << false;
+        QTest::newRow("raw text, close") << true << true;
+    }
+    void pendingEditsReachThePrompt() {
+        QFETCH(bool, memo);
+        QFETCH(bool, closing);
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        if (memo) {
+            ui.Click(ui.Button("btnSwitchEditor"));
+            ui.Memo().setFocus();
+            ui.Key(Qt::Key_End, Qt::ControlModifier);
+            ui.Key(Qt::Key_Return);
+            ui.Type("z=26");
+        } else {
+            ui.ClickCell(1, 1);
+            ui.Key(Qt::Key_F2);
+            ui.Grid().CellEditor()->selectAll();
+            ui.Type("26");
+        }
+        QVERIFY(!w.Modified());
+
+        f.Dialogs.AnswerMessage(TMsgResult::Yes);
+        if (closing) {
+            QVERIFY(w.close());
+        } else {
+            ui.Key(Qt::Key_N, Qt::ControlModifier);
+            VerifyUntitled(f);
+        }
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+        QCOMPARE(TMemIniFile(a).GetString("A", memo ? "z" : "k", ""), std::string("26"));
+    }
+
     void cancelledOpenDialogAsksNothing() {
         TEditorFixture f;
         const std::string a = f.Write("a.ini", kA);
