@@ -92,9 +92,11 @@ void TfrmDazIrever::mniEditOptionClick() {
 
 // ---- Saving ----------------------------------------------------------------------------------
 
-// Typed text that has not reached the document yet (a cell being edited, a changed memo) goes
-// into it now, so that nothing typed is lost by a save, a prompt, a replace or a close.
+// Typed text that has not reached the document yet (a section name being typed, a cell being
+// edited, a changed memo) goes into it now, so that nothing typed is lost by a save, a prompt, a
+// replace or a close.
 void TfrmDazIrever::CommitPendingEdits() {
+    ConfirmCaptionEdit();
     if (vlValues->EditorMode() || vlValues->hasFocus() || vlValues->isAncestorOf(focusWidget())) {
         vlValues->CommitPendingEdit();
     }

@@ -289,6 +289,8 @@ private slots:
         QTest::newRow("cell editor, close") << false << true;
         QTest::newRow("raw text, New") << true << false;
         QTest::newRow("raw text, close") << true << true;
+        QTest::newRow("section name, New") << false << false;
+        QTest::newRow("section name, close") << false << true;
     }
     void pendingEditsReachThePrompt() {
         QFETCH(bool, memo);
@@ -297,7 +299,13 @@ private slots:
         const std::string a = f.Write("a.ini", kA);
         TfrmDazIrever& w = f.Start({a});
         const TWindowDriver ui(w);
-        if (memo) {
+        const bool caption = QString(QTest::currentDataTag()).startsWith("section name");
+        if (caption) {
+            ui.FocusSections();
+            ui.Key(Qt::Key_Insert);
+            ui.Type("New");
+            QVERIFY(ui.Sections().IsEditing());
+        } else if (memo) {
             ui.Click(ui.Button("btnSwitchEditor"));
             ui.Memo().setFocus();
             ui.Key(Qt::Key_End, Qt::ControlModifier);
@@ -319,7 +327,13 @@ private slots:
             VerifyUntitled(f);
         }
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
-        QCOMPARE(TMemIniFile(a).GetString("A", memo ? "z" : "k", ""), std::string("26"));
+        if (caption) {
+            TStringList sections;
+            TMemIniFile(a).GetSectionNames(sections);
+            QCOMPARE(sections.IndexOfText("New"), 2);
+        } else {
+            QCOMPARE(TMemIniFile(a).GetString("A", memo ? "z" : "k", ""), std::string("26"));
+        }
     }
 
     void cancelledOpenDialogAsksNothing() {
