@@ -106,8 +106,13 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     const auto flush = [&] {
         if (FSectionLines.empty()) return;
         std::vector<TListText>& items = FSectionLines.back().FItems;
-        items.reserve(pending.size());
-        std::move(pending.begin(), pending.end(), std::back_inserter(items));
+        if (pending.size() >= 4096) {
+            // A large section takes the gathered lines as they are rather than a second copy.
+            items.swap(pending);
+        } else {
+            items.reserve(pending.size());
+            std::move(pending.begin(), pending.end(), std::back_inserter(items));
+        }
         pending.clear();
     };
     TLineBreakFinder breaks(p, end);

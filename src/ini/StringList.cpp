@@ -1,7 +1,11 @@
 #include "ini/StringList.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "ini/Errors.h"
 #include "ini/TextRules.h"
@@ -58,12 +62,70 @@ class TStringListIndex {
 public:
     enum class TKind { Text, Key };
 
+    struct TSlot {
+        std::uint32_t Tag = 0;
+        std::uint32_t Entry = 0;  // the entry's index + 1; 0 while the slot is free
+        bool Free() const { return Entry == 0; }
+        int Index() const { return static_cast<int>(Entry) - 1; }
+        void Set(std::uint32_t tag, int index) {
+            Tag = tag;
+            Entry = static_cast<std::uint32_t>(index) + 1;
+        }
+    };
+
+    // Zero-filled slots; a large table is mapped on its own (huge pages where offered), so it
+    // needs neither a fill pass nor one page fault per 4 KiB.
+    class TSlotArray {
+    public:
+        TSlotArray() = default;
+        ~TSlotArray() { Release(); }
+        TSlotArray(const TSlotArray&) = delete;
+        TSlotArray& operator=(const TSlotArray&) = delete;
+
+        void Reset(std::size_t count) {
+            Release();
+            const std::size_t bytes = count * sizeof(TSlot);
+            if (bytes >= (std::size_t{4} << 20)) {
+                void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (block == MAP_FAILED) throw std::bad_alloc();
+                (void)::madvise(block, bytes, MADV_HUGEPAGE);
+                FData = static_cast<TSlot*>(block);
+                FMapped = true;
+            } else {
+                FData = static_cast<TSlot*>(std::calloc(count, sizeof(TSlot)));
+                if (!FData) throw std::bad_alloc();
+            }
+            FSize = count;
+        }
+        void Swap(TSlotArray& other) noexcept {
+            std::swap(FData, other.FData);
+            std::swap(FSize, other.FSize);
+            std::swap(FMapped, other.FMapped);
+        }
+        std::size_t size() const { return FSize; }
+        TSlot& operator[](std::size_t i) { return FData[i]; }
+        const TSlot& operator[](std::size_t i) const { return FData[i]; }
+
+    private:
+        void Release() {
+            if (FMapped) {
+                ::munmap(FData, FSize * sizeof(TSlot));
+            } else {
+                std::free(FData);
+            }
+            FData = nullptr;
+            FSize = 0;
+            FMapped = false;
+        }
+
+        TSlot* FData = nullptr;
+        std::size_t FSize = 0;
+        bool FMapped = false;
+    };
+
     struct TTable {
-        struct TSlot {
-            std::uint32_t Tag = 0;
-            std::int32_t Index = -1;
-        };
-        std::vector<TSlot> Slots;
+        TSlotArray Slots;
         std::size_t Used = 0;
         bool Built = false;
     };
@@ -83,15 +145,33 @@ public:
         return true;
     }
 
+    // Indexes every entry. Hashes are computed for a batch of entries and their slots fetched
+    // ahead, so that a large list does not wait for one cache miss per entry.
     static void Build(const TStringList& list, TTable& table, TKind kind) {
-        table.Slots.clear();
         table.Used = 0;
         std::size_t capacity = 16;
         while (capacity < list.FItems.size() * 2)
             capacity *= 2;
-        table.Slots.assign(capacity, {});
-        for (int i = 0; i < list.Count(); ++i)
-            Note(list, table, kind, i);
+        table.Slots.Reset(capacity);
+        const std::size_t mask = capacity - 1;
+        constexpr int kBatch = 16;
+        std::string_view keys[kBatch];
+        std::uint64_t hashes[kBatch];
+        int indexes[kBatch];
+        for (int start = 0; start < list.Count(); start += kBatch) {
+            const int end = std::min(list.Count(), start + kBatch);
+            int found = 0;
+            for (int i = start; i < end; ++i) {
+                if (!KeyOf(list, kind, i, keys[found])) continue;
+                hashes[found] = FoldedHash(keys[found]);
+                indexes[found] = i;
+                __builtin_prefetch(&table.Slots[static_cast<std::size_t>(hashes[found]) & mask]);
+                ++found;
+            }
+            for (int k = 0; k < found; ++k) {
+                Insert(list, table, kind, hashes[k], keys[k], indexes[k]);
+            }
+        }
         table.Built = true;
     }
 
@@ -100,20 +180,25 @@ public:
         std::string_view key;
         if (!KeyOf(list, kind, index, key)) return;
         if ((table.Used + 1) * 2 > table.Slots.size()) Grow(list, table, kind);
-        const std::uint64_t hash = FoldedHash(key);
+        Insert(list, table, kind, FoldedHash(key), key, index);
+    }
+
+    static void Insert(const TStringList& list, TTable& table, TKind kind, std::uint64_t hash,
+                       std::string_view key, int index) {
         const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
         const std::size_t mask = table.Slots.size() - 1;
         for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
-            TTable::TSlot& slot = table.Slots[pos];
-            if (slot.Index < 0) {
-                slot.Tag = tag;
-                slot.Index = index;
+            TSlot& slot = table.Slots[pos];
+            if (slot.Free()) {
+                slot.Set(tag, index);
                 ++table.Used;
                 return;
             }
             std::string_view other;
-            if (slot.Tag == tag && KeyOf(list, kind, slot.Index, other) && SameText(other, key)) {
-                if (list.FLastMatch ? index > slot.Index : index < slot.Index) slot.Index = index;
+            if (slot.Tag == tag && KeyOf(list, kind, slot.Index(), other) && SameText(other, key)) {
+                if (list.FLastMatch ? index > slot.Index() : index < slot.Index()) {
+                    slot.Set(tag, index);
+                }
                 return;
             }
         }
@@ -125,28 +210,29 @@ public:
         const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
         const std::size_t mask = table.Slots.size() - 1;
         for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
-            const TTable::TSlot& slot = table.Slots[pos];
-            if (slot.Index < 0) return -1;
+            const TSlot& slot = table.Slots[pos];
+            if (slot.Free()) return -1;
             std::string_view other;
-            if (slot.Tag == tag && KeyOf(list, kind, slot.Index, other) && SameText(other, key)) {
-                return slot.Index;
+            if (slot.Tag == tag && KeyOf(list, kind, slot.Index(), other) && SameText(other, key)) {
+                return slot.Index();
             }
         }
     }
 
 private:
     static void Grow(const TStringList& list, TTable& table, TKind kind) {
-        std::vector<TTable::TSlot> old;
-        old.swap(table.Slots);
-        table.Slots.assign(old.size() * 2, {});
+        TSlotArray old;
+        old.Swap(table.Slots);
+        table.Slots.Reset(old.size() * 2);
         table.Used = 0;
         const std::size_t mask = table.Slots.size() - 1;
-        for (const TTable::TSlot& slot : old) {
-            if (slot.Index < 0) continue;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            const TSlot& slot = old[i];
+            if (slot.Free()) continue;
             std::string_view key;
-            KeyOf(list, kind, slot.Index, key);
+            KeyOf(list, kind, slot.Index(), key);
             std::size_t pos = static_cast<std::size_t>(FoldedHash(key)) & mask;
-            while (table.Slots[pos].Index >= 0)
+            while (!table.Slots[pos].Free())
                 pos = (pos + 1) & mask;
             table.Slots[pos] = slot;
             ++table.Used;

@@ -1,5 +1,7 @@
 #include "ini/TextRules.h"
 
+#include <cstring>
+
 std::string UpperCase(std::string_view text) {
     std::string result(text);
     for (char& c : result)
@@ -39,15 +41,46 @@ std::string_view ValueOfLine(std::string_view line) {
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
 
-std::uint64_t FoldedHash(std::string_view text) {
-    // FNV-1a over the folded bytes, then a final mix so that the low bits spread well.
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : text) {
-        h ^= static_cast<unsigned char>(UpCaseChar(c));
-        h *= 1099511628211ull;
-    }
+namespace {
+
+// Upper-cases the ASCII letters among eight bytes at once.
+inline std::uint64_t FoldWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low7 = word & ~kHigh;
+    const std::uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t aboveZ = low7 + kOnes * (0x80 - 'z' - 1);
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~word & kHigh;
+    return word ^ (lower >> 2);
+}
+
+inline std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 32;
     h *= 0xd6e8feb86659fd93ull;
     h ^= h >> 32;
     return h;
+}
+
+}  // namespace
+
+std::uint64_t FoldedHash(std::string_view text) {
+    // Eight folded bytes at a time, so that texts equal under SameText hash alike.
+    const char* p = text.data();
+    std::size_t size = text.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (size * 0xff51afd7ed558ccdull);
+    while (size >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ FoldWord(word)) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+        p += 8;
+        size -= 8;
+    }
+    if (size > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, size);
+        h = (h ^ FoldWord(word)) * 0x94d049bb133111ebull;
+        h ^= h >> 29;
+    }
+    return Mix(h);
 }

@@ -43,3 +43,22 @@ TEST(Format, FillsPlaceholdersInOrder) {
     EXPECT_EQ(Format("100%% %s %s", {"a"}), "100% a %s");
     EXPECT_EQ(Format("%s", {std::string("a\0b", 3)}), std::string("a\0b", 3));
 }
+
+TEST(TextRules, FoldedHashAgreesWithSameTextForEveryByte) {
+    // Every byte value, at every position of an eight-byte word and in the tail.
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        const char folded = UpCaseChar(byte);
+        for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string a(length, 'x');
+                std::string b(length, 'X');
+                a[at] = byte;
+                b[at] = folded;
+                ASSERT_EQ(FoldedHash(a), FoldedHash(b)) << c << " " << length << " " << at;
+            }
+        }
+    }
+    EXPECT_NE(FoldedHash("a"), FoldedHash(std::string("a\0", 2)));
+    EXPECT_NE(FoldedHash("\xE9"), FoldedHash("\xC9"));
+}
