@@ -119,6 +119,12 @@ TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
 }
 
 TfrmDazIrever::~TfrmDazIrever() {
+    // The children go after this destructor, and the focus leaves them as they go: nothing may
+    // call back into the window by then.
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* clipboard = QApplication::clipboard())
+        disconnect(clipboard, nullptr, this, nullptr);
+    if (FTextControl) disconnect(FTextControl, nullptr, this, nullptr);
     delete FEditorFont;
     if (frmDazIrever == this) frmDazIrever = nullptr;
 }
