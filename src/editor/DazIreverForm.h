@@ -215,6 +215,9 @@ private:
     // The hidden grid's rows are out of date (another section was shown, or the memo was written
     // back, while the memo was shown); switching back to the grid refills it.
     bool FGridStale = false;
+    // The section whose entries the grid shows (grid edits and deletes go there).
+    bool FGridHasSection = false;
+    std::string FGridSection;
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;
     std::string FMemoSection;

@@ -61,6 +61,8 @@ void TfrmDazIrever::ShowSection() {
     TStringList lines;
     FIniFile->GetSectionLines(FSections[index], lines);
     FillValues(lines);
+    FGridHasSection = true;
+    FGridSection = FSections.Strings(index);
     FGridStale = false;
 }
 
@@ -135,6 +137,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
         RenameSection(name);
         FSections.Put(index, name);
         if (FMemoHasSection && FMemoSection == FOldSection) FMemoSection = name;
+        if (FGridHasSection && FGridSection == FOldSection) FGridSection = name;
     }
     FSectionsChanged = true;
     SetModified(true);

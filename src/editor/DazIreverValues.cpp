@@ -72,6 +72,7 @@ void TfrmDazIrever::FillValues(const TStringList& lines) {
 
 void TfrmDazIrever::ClearValues() {
     vlValues->ClearStrings();
+    FGridHasSection = false;
 }
 
 void TfrmDazIrever::vlValuesSelectCell(int, int row, bool&) {
@@ -82,8 +83,10 @@ void TfrmDazIrever::vlValuesValidate(int, int, const std::string& keyName,
                                      const std::string& keyValue) {
     Trace("-------------");
     if (keyName == FOldKey && keyValue == FOldValue) return;
-    if (lvSections->ItemIndex() < 0) return;
-    const std::string section = CurrentSectionName();
+    // The entry goes to the section whose rows the grid shows, which is the selected one
+    // unless the selection was moved with the keyboard (a move that does not show a section).
+    if (lvSections->ItemIndex() < 0 || !FGridHasSection) return;
+    const std::string section = FGridSection;
     // A row that was empty when the cursor came to it has no line in the document.
     if (keyName != FOldKey && !(FOldKey.empty() && FOldValue.empty())) {
         Trace(Format("Del: %s[%s =%s] ", {section, FOldKey, keyValue}));
@@ -123,14 +126,14 @@ void TfrmDazIrever::actEditValueExecute() {
 
 void TfrmDazIrever::DeleteValue() {
     const int index = lvSections->ItemIndex();
-    if (vlValues->Strings().Empty() || index < 0) return;
+    if (vlValues->Strings().Empty() || index < 0 || !FGridHasSection) return;
     // A change of the row not yet validated (a key confirmed with Enter) is written first, so
     // that the line deleted is the one the row shows and no line of the old key stays behind.
     vlValues->CommitPendingEdit();
     if (vlValues->Strings().Empty()) return;
     const std::string key = vlValues->Keys(vlValues->Row());
     Trace(Format("DeleteKey:%s =", {key}));
-    FIniFile->DeleteKey(FSections[index], key);
+    FIniFile->DeleteKey(FGridSection, key);
     vlValues->DeleteRow(vlValues->Row());
     RememberRow(vlValues->Row());
     SetModified(true);
@@ -157,6 +160,8 @@ void TfrmDazIrever::SwitchEditor() {
         WriteBackMemo();
         if (selected) {
             FillValues(lines);
+            FGridHasSection = true;
+            FGridSection = FMemoSection;
         } else {
             ShowSection();
         }

@@ -267,6 +267,24 @@ private slots:
         QCOMPARE(d.Trace(), TLines({Rule(), "WriteKey: Server[port =81]"}));
     }
 
+    void editsGoToTheSectionShownAfterAKeyboardMoveInTheList() {
+        // Arrow keys move the list's selection without showing that section: the rows on screen
+        // still belong to the first one, and so do their edits and deletions.
+        TPaneDriver d;
+        d.OpenData("server-client.ini");
+        d.FocusList();
+        d.Key(Qt::Key_Down);
+        QCOMPARE(d.List()->ItemIndex(), 1);
+        QCOMPARE(d.Rows(), TLines({"host=alpha", "port=80"}));
+        d.EditCell(1, 2, "81");
+        d.Key(Qt::Key_Up);
+        d.Key(Qt::Key_Down);
+        d.Key(Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(d.Lines("Server"), TLines({"host=alpha"}));
+        QCOMPARE(d.Lines("Client"), TLines({"server=alpha"}));
+        QCOMPARE(d.Trace(), TLines({Rule(), "WriteKey: Server[port =81]", "DeleteKey:port ="}));
+    }
+
     void thePopupEnablesRowItemsOnlyOnADataRow() {
         TPaneDriver d;
         d.OpenData("server-client.ini");
