@@ -153,11 +153,13 @@ public:
     // ---- Keys ----
     QWidget* Focus() const { return QApplication::focusWidget(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ReactivateWindow();
         QWidget* focus = Focus();
         QVERIFY2(focus, "no focus widget");
         QTest::keyClick(focus, key, modifiers);
     }
     void Type(const QString& text) {
+        ReactivateWindow();
         QWidget* focus = Focus();
         QVERIFY2(focus, "no focus widget");
         QTest::keyClicks(focus, text);
@@ -242,7 +244,10 @@ public:
         Find(input);
     }
     // Find Next (F3).
-    void FindNext() { QTest::keyClick(KeyTarget(), Qt::Key_F3); }
+    void FindNext() {
+        ReactivateWindow();
+        QTest::keyClick(KeyTarget(), Qt::Key_F3);
+    }
     // Where a shortcut key goes: the focused control, else the window.
     QWidget* KeyTarget() const { return Focus() ? Focus() : Fixture.Window.get(); }
 
