@@ -1,6 +1,8 @@
 #include "platform/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QtGlobal>
 
 #include <utility>
@@ -128,15 +130,24 @@ int TScriptedDialogs::ShowModal(QDialog& dialog) {
     }
     TModalScript script = std::move(FModals.front());
     FModals.pop_front();
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     dialog.setResult(QDialog::Rejected);
     dialog.show();
+    // Active, as a modal dialog would be, so that its shortcuts and focus work for the script.
+    dialog.activateWindow();
+    QCoreApplication::processEvents();
     script(dialog);
-    if (dialog.isVisible()) {
+    const bool leftOpen = dialog.isVisible();
+    if (leftOpen) {
         Fail(QStringLiteral("form %1 still open after its script").arg(dialog.objectName()));
         dialog.hide();
-        return QDialog::Rejected;
     }
-    return dialog.result();
+    // The window that was active before gets the activation back, as after a modal dialog.
+    if (previous && previous != &dialog && previous->isVisible()) {
+        previous->activateWindow();
+        QCoreApplication::processEvents();
+    }
+    return leftOpen ? int(QDialog::Rejected) : dialog.result();
 }
 
 void TScriptedDialogs::ShowError(const QString& text, const QString& caption) {

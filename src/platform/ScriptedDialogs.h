@@ -55,9 +55,11 @@ public:
     // Queues the next form's handling: the form is shown, then closed with done(result) (through
     // the form's own close checks). A form that refuses to close is a failure.
     void AnswerModal(int result);
-    // Queues a script: the form is shown (non-modal, so the test can drive it), the script runs,
-    // and ShowModal returns the result the form closed with. A form still open after its script
-    // is a failure: it is hidden and Rejected is returned.
+    // Queues a script: the form is shown and activated (not modal: the test drives it from the
+    // script, and pending events are processed once before it starts), the script runs,
+    // and ShowModal returns the result the form closed with; the window active before gets the
+    // activation back. A form still open after its script is a failure: it is hidden and
+    // Rejected is returned.
     void AnswerModal(TModalScript script);
 
     TMsgResult MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,

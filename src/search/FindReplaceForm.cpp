@@ -1,6 +1,7 @@
 #include "search/FindReplaceForm.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +52,7 @@ TfrmFindReplace::TfrmFindReplace(IDialogs& dialogs, QWidget* parent)
     lblFind = Place<QLabel>(this, "lblFind", 32, 40, 22, 14);
     lblFind->setText(QStringLiteral("Find"));
     edtFind = MakeEdit(this, "edtFind", 64, 32);
+    edtFind->installEventFilter(this);
     lblReplace = Place<QLabel>(this, "lblReplace", 16, 64, 42, 14);
     lblReplace->setText(QStringLiteral("Replace"));
     edtReplace = MakeEdit(this, "edtReplace", 64, 64);
@@ -163,6 +165,17 @@ void TfrmFindReplace::done(int result) {
 void TfrmFindReplace::FormShow() {
     edtFind->setFocus(Qt::OtherFocusReason);
     edtFind->selectAll();
+    // The window's activation can move the cursor again; the text is selected anew when the
+    // edit gets the focus of the active window (eventFilter).
+    FSelectFindText = true;
+}
+
+bool TfrmFindReplace::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtFind && event->type() == QEvent::FocusIn && FSelectFindText) {
+        edtFind->selectAll();
+        if (isActiveWindow()) FSelectFindText = false;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmFindReplace::showEvent(QShowEvent* event) {

@@ -40,6 +40,7 @@ public:
     void done(int result) override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -47,12 +48,15 @@ private:
     // Whether the dialog may close: not while none of Section, Key and Value is checked, which
     // is told to the user in a message box.
     bool FormCloseQuery();
+    // At every showing: the focus in edtFind, its text selected so that typing replaces it.
     void FormShow();
+    // A radio button became selected: the Replace controls follow the mode.
     void rbFindClick();
     void rbReplaceClick();
 
     IDialogs& FDialogs;
     bool FPlaced = false;
+    bool FSelectFindText = false;
     QRadioButton* rbFind = nullptr;
     QRadioButton* rbReplace = nullptr;
     QLabel* lblFind = nullptr;

@@ -317,6 +317,8 @@ void TfrmOption::actEditExecute() {
 void TfrmOption::EditItem(int index) {
     QTableWidgetItem* item = lv1->item(index, 0);
     if (item == nullptr) return;
+    // F2 works on either page: the list comes forward, so that the edit can be seen.
+    PageControl1->setCurrentWidget(lv1->parentWidget());
     lv1->setFocus(Qt::OtherFocusReason);
     lv1->setCurrentIndex(lv1->model()->index(index, 0));
     lv1->editItem(item);

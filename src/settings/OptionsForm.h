@@ -65,8 +65,8 @@ private:
     void actEditExecute();
     void lv1Edited();
     void btnOKBtnClick();
-    // Starts the in-place edit of item index's caption; Enter then ends the edit, not the
-    // dialog, because OK stops being the default button.
+    // Starts the in-place edit of item index's caption (bringing the Association page forward);
+    // Enter then ends the edit, not the dialog, because OK stops being the default button.
     void EditItem(int index);
     void AppendItem(const QString& caption, bool checked);
 
