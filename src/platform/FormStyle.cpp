@@ -1,21 +1,40 @@
 #include "platform/FormStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
+namespace {
+
+// Tahoma's width of the caption "Replace" per pixel of character height: the designed label
+// holding it is 42 pixels wide at 12 pixels.
+constexpr double kTahomaReplaceWidth = 42.0 / 12.0;
+
+}  // namespace
+
 QFont DesignFont(const QString& family, int pixelHeight) {
     QFont font;
     if (QFontDatabase::hasFamily(family)) {
         font.setFamily(family);
-    } else {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(pixelHeight);
+        return font;
     }
+    font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
+    if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) != 0) return font;
+    if (QGuiApplication::instance() == nullptr) return font;
+    // Wider faces (DejaVu Sans is about a sixth wider) step down until they fit, but never
+    // below two thirds of the designed height.
+    const double widest = kTahomaReplaceWidth * pixelHeight;
+    for (int height = pixelHeight; height >= 1 && height * 3 >= pixelHeight * 2; --height) {
+        font.setPixelSize(height);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("Replace")) <= widest) break;
+    }
     return font;
 }
 

@@ -7,8 +7,10 @@
 
 class QWidget;
 
-// family at a character height of pixelHeight pixels, or the default sans font at that height
-// when family is not installed (so "Tahoma" falls back to the desktop's sans font).
+// family at a character height of pixelHeight pixels. When family is not installed: the
+// desktop's default sans font at that height; for "Tahoma", the font our forms are designed
+// with, at the largest height up to pixelHeight at which its text is no wider than Tahoma's,
+// so that captions fit the designed control sizes.
 QFont DesignFont(const QString& family, int pixelHeight);
 
 // Moves the top-level window widget to the middle of the available area of its screen.

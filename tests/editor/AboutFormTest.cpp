@@ -88,12 +88,15 @@ private slots:
     void fonts() {
         TRecordingShell shell;
         TfrmAbout about(shell);
+        // Tahoma at 12 and 21 pixels, or the fallback that fits the same room.
         const QFont design = DesignFont(QStringLiteral("Tahoma"), 12);
+        const QFont title = DesignFont(QStringLiteral("Tahoma"), 21);
         QCOMPARE(about.font().family(), design.family());
-        QCOMPARE(about.font().pixelSize(), 12);
-        QCOMPARE(about.findChild<QLabel*>("lbl5")->font().pixelSize(), 12);
-        QCOMPARE(about.findChild<QLabel*>("lbl1")->font().pixelSize(), 21);
+        QCOMPARE(about.font().pixelSize(), design.pixelSize());
+        QCOMPARE(about.findChild<QLabel*>("lbl5")->font().pixelSize(), design.pixelSize());
+        QCOMPARE(about.findChild<QLabel*>("lbl1")->font().pixelSize(), title.pixelSize());
         QCOMPARE(about.findChild<QLabel*>("lbl1")->font().family(), design.family());
+        QVERIFY(title.pixelSize() > design.pixelSize());
     }
 
     // Blue at creation, red while the pointer is over a link, blue again when it leaves.

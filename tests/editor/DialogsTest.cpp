@@ -13,6 +13,7 @@
 
 #include "PlatformTests.h"
 #include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
 #include "platform/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(TMsgButtons)
@@ -327,6 +328,27 @@ private slots:
         QFont untouched(QStringLiteral("Serif"), 20);
         QVERIFY(!dialogs.ChooseFont(nullptr, initial, untouched));
         QCOMPARE(untouched.pointSize(), 20);
+    }
+
+    // The design font: an installed family as asked; without Tahoma, a font whose captions fit
+    // the room Tahoma's would take.
+    void designFont() {
+        const QString installed = QFontDatabase::families().value(0);
+        QVERIFY(!installed.isEmpty());
+        const QFont exact = DesignFont(installed, 13);
+        QCOMPARE(exact.family(), installed);
+        QCOMPARE(exact.pixelSize(), 13);
+        for (int height : {12, 21}) {
+            const QFont design = DesignFont(QStringLiteral("Tahoma"), height);
+            QVERIFY(design.pixelSize() <= height);
+            QVERIFY(design.pixelSize() * 3 >= height * 2);
+            if (!QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+                QVERIFY(QFontMetrics(design).horizontalAdvance(QStringLiteral("Replace")) <=
+                        42.0 / 12.0 * height);
+            }
+        }
+        // Other missing families keep their height.
+        QCOMPARE(DesignFont(QStringLiteral("No Such Family 1234"), 11).pixelSize(), 11);
     }
 
     void qtShowModalReturnsTheFormsResult() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/FormStyle.h"
 #include "platform/ScriptedDialogs.h"
 #include "search/FindReplaceForm.h"
 #include "search/SearchFlags.h"
@@ -85,7 +86,7 @@ private slots:
         QCOMPARE(form.objectName(), QStringLiteral("frmFindReplace"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Find Replace"));
         QCOMPARE(form.minimumSize(), form.maximumSize());
-        QCOMPARE(form.font().pixelSize(), 12);
+        QCOMPARE(form.font(), DesignFont(QStringLiteral("Tahoma"), 12));
         for (auto* check : form.findChildren<QCheckBox*>())
             QVERIFY(!check->isChecked());
         for (auto* radio : form.findChildren<QRadioButton*>())

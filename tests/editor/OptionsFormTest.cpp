@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(f.Form.windowTitle(), QStringLiteral("Options"));
         QCOMPARE(f.Form.minimumSize(), QSize(370, 251));
         QCOMPARE(f.Form.maximumSize(), QSize(370, 251));
-        QCOMPARE(f.Form.font().pixelSize(), 12);
+        QCOMPARE(f.Form.font(), DesignFont(QStringLiteral("Tahoma"), 12));
         auto* pages = Child<QTabWidget>(f.Form, "PageControl1");
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->tabText(0), QStringLiteral("Setup"));
