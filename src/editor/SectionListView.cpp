@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 
 #include "editor/InplaceEditDelegate.h"
+#include "editor/ReportView.h"
 #include "editor/SectionListModel.h"
 #include "ini/Errors.h"
 
@@ -19,26 +20,10 @@ TSectionListView::TSectionListView(QWidget* parent)
       FDelegate(new TInplaceEditDelegate(true, this)) {
     setModel(FModel);
     setItemDelegate(FDelegate);
+    SetUpReportView(*this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
-    setShowGrid(true);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setDragEnabled(false);
-    setAutoScroll(false);
-
-    QHeaderView* rows = verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
-    QHeaderView* columns = horizontalHeader();
-    columns->setSectionsClickable(false);
-    columns->setHighlightSections(false);
-    columns->setStretchLastSection(false);
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(false);
     UpdateRowHeight();
     KeepSelectionVisible();
 

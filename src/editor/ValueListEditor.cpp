@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "editor/InplaceEditDelegate.h"
+#include "editor/ReportView.h"
 #include "editor/ValueListModel.h"
 #include "ini/Errors.h"
 #include "platform/Dialogs.h"
@@ -34,27 +35,13 @@ TValueListEditor::TValueListEditor(QWidget* parent)
       FDelegate(new TInplaceEditDelegate(false, this)) {
     setModel(FModel);
     setItemDelegate(FDelegate);
+    SetUpReportView(*this);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
-    setShowGrid(true);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setDragEnabled(false);
-    setAutoScroll(false);
     setSortingEnabled(false);
 
-    QHeaderView* rows = verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setMinimumSectionSize(1);
     QHeaderView* columns = horizontalHeader();
-    columns->setSectionsClickable(false);
-    columns->setHighlightSections(false);
-    columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->resizeSection(0, kKeyColumnWidth);
     columns->viewport()->installEventFilter(this);
     UpdateRowHeight();

@@ -1,0 +1,24 @@
+#include "editor/ReportView.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+void SetUpReportView(QTableView& view) {
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setTabKeyNavigation(false);
+    view.setShowGrid(true);
+    view.setWordWrap(false);
+    view.setCornerButtonEnabled(false);
+    view.setDragEnabled(false);
+    view.setAutoScroll(false);
+
+    QHeaderView* rows = view.verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    QHeaderView* columns = view.horizontalHeader();
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
