@@ -12,19 +12,16 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 // What the last word of a command must hold besides text.
 enum class TLastWord { Text, Number, Flag };
 
-struct TCommandSpec {
+struct TCommandShape {
     std::string_view Name;
     TBatchOp Op;
     int WordsAfter;         // words after the command word
@@ -32,7 +29,7 @@ struct TCommandSpec {
     TLastWord Last;
 };
 
-constexpr std::array<TCommandSpec, 13> kCommands{{
+constexpr std::array<TCommandShape, 13> kCommands{{
     {"get", TBatchOp::Get, 3, "S K D", TLastWord::Text},
     {"number", TBatchOp::Number, 3, "S K D", TLastWord::Number},
     {"flag", TBatchOp::Flag, 3, "S K 0|1", TLastWord::Flag},
@@ -48,10 +45,9 @@ constexpr std::array<TCommandSpec, 13> kCommands{{
     {"save", TBatchOp::Save, 0, "", TLastWord::Text},
 }};
 
-const TCommandSpec* FindCommand(std::string_view name) {
-    for (const TCommandSpec& spec : kCommands) {
-        if (spec.Name == name)
-            return &spec;
+const TCommandShape* FindCommand(std::string_view name) {
+    for (const TCommandShape& shape : kCommands) {
+        if (shape.Name == name) return &shape;
     }
     return nullptr;
 }
@@ -73,23 +69,23 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 // Parses one non-empty line into command; false with the message (without the line number).
 bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error) {
     std::vector<std::string_view> words = SplitWords(line);
-    const TCommandSpec* spec = FindCommand(words[0]);
-    if (spec == nullptr) {
+    const TCommandShape* shape = FindCommand(words[0]);
+    if (shape == nullptr) {
         error = Format("unknown command '%s'", {EscapeText(words[0])});
         return false;
     }
     const int found = static_cast<int>(words.size()) - 1;
-    if (found != spec->WordsAfter) {
-        if (spec->WordsAfter == 0) {
-            error = Format("'%s' takes no words after it, found %d", {spec->Name, found});
+    if (found != shape->WordsAfter) {
+        if (shape->WordsAfter == 0) {
+            error = Format("'%s' takes no words after it, found %d", {shape->Name, found});
         } else {
             error = Format("'%s' takes %d %s after it (%s), found %d",
-                           {spec->Name, spec->WordsAfter, spec->WordsAfter == 1 ? "word" : "words",
-                            spec->Form, found});
+                           {shape->Name, shape->WordsAfter,
+                            shape->WordsAfter == 1 ? "word" : "words", shape->Form, found});
         }
         return false;
     }
-    command.Op = spec->Op;
+    command.Op = shape->Op;
     command.Args.clear();
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::string decoded;
@@ -100,17 +96,17 @@ bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error
         }
         command.Args.push_back(std::move(decoded));
     }
-    if (spec->Last == TLastWord::Number) {
+    if (shape->Last == TLastWord::Number) {
         if (!TryStrToInt(command.Args.back(), command.Number)) {
             error = Format("'%s' needs a 32-bit integer as its last word, found '%s'",
-                           {spec->Name, EscapeText(command.Args.back())});
+                           {shape->Name, EscapeText(command.Args.back())});
             return false;
         }
-    } else if (spec->Last == TLastWord::Flag) {
+    } else if (shape->Last == TLastWord::Flag) {
         const std::string& flag = command.Args.back();
         if (flag != "0" && flag != "1") {
             error = Format("'%s' needs 0 or 1 as its last word, found '%s'",
-                           {spec->Name, EscapeText(flag)});
+                           {shape->Name, EscapeText(flag)});
             return false;
         }
         command.Number = flag == "1" ? 1 : 0;
@@ -146,8 +142,7 @@ public:
 
 private:
     void MaybeFlush() {
-        if (FBuffer.size() >= 1 << 16)
-            Flush();
+        if (FBuffer.size() >= 1 << 16) Flush();
     }
 
     std::ostream& FOut;
@@ -243,16 +238,13 @@ bool TBatchScript::Parse(std::string_view text, std::string& error) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
         // A CR that ends a line belongs to a CR LF line break, not to the last word.
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty())
-            continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
         TBatchCommand command;
         command.Line = lineNumber;
         std::string reason;

@@ -19,7 +19,7 @@ constexpr std::string_view kProgram = "dazirever-cli";
 // Which options a command takes.
 enum class TOptions { None, Write, Batch };
 
-struct TCommandSpec {
+struct TCommandShape {
     std::string_view Name;
     int MinOperands;  // FILE included
     int MaxOperands;
@@ -27,7 +27,7 @@ struct TCommandSpec {
     std::string_view Form;
 };
 
-constexpr std::array<TCommandSpec, 10> kCommands{{
+constexpr std::array<TCommandShape, 10> kCommands{{
     {"sections", 1, 1, TOptions::None, "FILE"},
     {"keys", 2, 2, TOptions::None, "FILE SECTION"},
     {"lines", 2, 2, TOptions::None, "FILE SECTION"},
@@ -46,7 +46,7 @@ struct TUsageError {
 };
 
 struct TCommandLine {
-    const TCommandSpec* Spec = nullptr;
+    const TCommandShape* Shape = nullptr;
     bool Help = false;
     bool Backup = false;
     bool DryRun = false;
@@ -54,9 +54,9 @@ struct TCommandLine {
     std::vector<std::string> Operands;  // FILE first
 };
 
-const TCommandSpec* FindCommand(std::string_view name) {
-    for (const TCommandSpec& spec : kCommands) {
-        if (spec.Name == name) return &spec;
+const TCommandShape* FindCommand(std::string_view name) {
+    for (const TCommandShape& shape : kCommands) {
+        if (shape.Name == name) return &shape;
     }
     return nullptr;
 }
@@ -70,9 +70,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.Help = true;
         return line;
     }
-    line.Spec = FindCommand(args[0]);
-    if (line.Spec == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
-    const TCommandSpec& spec = *line.Spec;
+    line.Shape = FindCommand(args[0]);
+    if (line.Shape == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
+    const TCommandShape& shape = *line.Shape;
     std::size_t i = 1;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -88,11 +88,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const bool isOutput = arg == "--output" || arg.starts_with("--output=");
         const bool known = arg == "--backup" || arg == "--dry-run" || isOutput;
         if (!known) throw TUsageError{Format("unknown option '%s'", {arg})};
-        const bool allowed = (spec.Options == TOptions::Batch) ||
-                             (spec.Options == TOptions::Write && arg != "--dry-run");
+        const bool allowed = (shape.Options == TOptions::Batch) ||
+                             (shape.Options == TOptions::Write && arg != "--dry-run");
         if (!allowed) {
             const std::string_view name = isOutput ? std::string_view("--output") : arg;
-            throw TUsageError{Format("%s does not take %s", {spec.Name, name})};
+            throw TUsageError{Format("%s does not take %s", {shape.Name, name})};
         }
         if (arg == "--backup") {
             line.Backup = true;
@@ -111,8 +111,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
-    if (count < spec.MinOperands || count > spec.MaxOperands) {
-        throw TUsageError{Format("%s takes %s", {spec.Name, spec.Form})};
+    if (count < shape.MinOperands || count > shape.MaxOperands) {
+        throw TUsageError{Format("%s takes %s", {shape.Name, shape.Form})};
     }
     if (line.Operands[0].empty()) throw TUsageError{"FILE is an empty name"};
     return line;
@@ -178,7 +178,7 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
 }
 
 int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string_view name = line.Spec->Name;
+    const std::string_view name = line.Shape->Name;
     if (name == "batch") return RunBatch(line, in, out, err);
 
     const std::vector<std::string>& a = line.Operands;
