@@ -11,6 +11,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -69,15 +70,18 @@ TEST(AppPathsTest, SettingsDirFallsBackToTheUserFolderAndCreatesIt) {
 }
 
 TEST(AppPathsTest, SettingsDirSkipsAReadOnlyExecutableFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into folders whatever their permission bits";
     TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
     const std::string exeDir = dir.File("bin");
     std::filesystem::create_directory(exeDir);
+    using std::filesystem::perms;
     std::filesystem::permissions(
-        exeDir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        exeDir, perms::owner_read | perms::owner_exec | perms::others_read | perms::others_exec);
     const std::string config = dir.File("config/DazIrever");
-    EXPECT_EQ(ChooseSettingsDir(exeDir, config), config + "/");
-    std::filesystem::permissions(exeDir, std::filesystem::perms::owner_all);
+    const bool ran =
+        RunUnprivileged([&] { EXPECT_EQ(ChooseSettingsDir(exeDir, config), config + "/"); });
+    std::filesystem::permissions(exeDir, perms::owner_all);
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
 }
 
 TEST(AppPathsTest, ForceDirectoriesMakesEveryMissingLevel) {

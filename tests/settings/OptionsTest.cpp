@@ -12,6 +12,7 @@
 #include "ini/Errors.h"
 #include "settings/Options.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -289,19 +290,22 @@ TEST(OptionsTest, ShortWriteRaisesStreamWriteErrorAndLeavesTheFile) {
 }
 
 TEST(OptionsTest, UnreadableFileRaisesOpenErrorAndKeepsTheStore) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
     TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
     const std::string path = CopyFixture(dir, "options-partial.ini");
     std::filesystem::permissions(path, std::filesystem::perms::none);
-    TIniOptions options;
-    options.OpenOptions(FixturePath("options-bad-values.ini"));
-    try {
-        options.OpenOptions(path);
-        FAIL() << "an unreadable file was opened";
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(error.Message(), "Cannot open file " + path);
-    }
-    ExpectSettings(options, {10, "", true, false, true, "/usr/bin/vi -R"});
+    const bool ran = RunUnprivileged([&] {
+        TIniOptions options;
+        options.OpenOptions(FixturePath("options-bad-values.ini"));
+        try {
+            options.OpenOptions(path);
+            ADD_FAILURE() << "an unreadable file was opened";
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(error.Message(), "Cannot open file " + path);
+        }
+        ExpectSettings(options, {10, "", true, false, true, "/usr/bin/vi -R"});
+    });
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
 }
 
 }  // namespace

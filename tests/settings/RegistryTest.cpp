@@ -12,6 +12,7 @@
 #include "ini/Errors.h"
 #include "platform/Registry.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 using namespace std::string_literals;
 
@@ -219,19 +220,24 @@ TEST(RegistryTest, StoreThatCannotBeWrittenOpensNothingNewAndFailsWrites) {
 }
 
 TEST(RegistryTest, UnreadableStoreRaisesAndIsNeverReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
     TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
     const std::string store = dir.File("registry.txt");
     WriteBytes(store, kHeader);
-    std::filesystem::permissions(store, std::filesystem::perms::owner_write);
-    TRegistry registry(store);
-    try {
-        registry.OpenRegKey("A", true);
-        FAIL() << "an unreadable store was replaced";
-    } catch (const ERegistryException& error) {
-        EXPECT_EQ(error.Message(), "The registry store " + store + " cannot be read");
-    }
-    EXPECT_THROW(registry.RegKeyExists("A"), ERegistryException);
+    std::filesystem::permissions(store, std::filesystem::perms::owner_write |
+                                            std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write);
+    const bool ran = RunUnprivileged([&] {
+        TRegistry registry(store);
+        try {
+            registry.OpenRegKey("A", true);
+            ADD_FAILURE() << "an unreadable store was replaced";
+        } catch (const ERegistryException& error) {
+            EXPECT_EQ(error.Message(), "The registry store " + store + " cannot be read");
+        }
+        EXPECT_THROW(registry.RegKeyExists("A"), ERegistryException);
+    });
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     std::filesystem::permissions(store, std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadBytes(store), kHeader);
 }
