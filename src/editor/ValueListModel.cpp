@@ -2,6 +2,13 @@
 
 #include "ini/TextRules.h"
 
+namespace {
+
+// The most bytes of a cell's text that are shown.
+constexpr std::size_t kDisplayLimit = 4096;
+
+}  // namespace
+
 TValueListModel::TValueListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 std::string TValueListModel::JoinLine(std::string_view key, std::string_view value) {
@@ -81,7 +88,16 @@ QVariant TValueListModel::data(const QModelIndex& index, int role) const {
         index.column() > 1) {
         return {};
     }
-    return Decode(Text(index.row(), index.column()));
+    const std::string_view text = Text(index.row(), index.column());
+    if (role == Qt::DisplayRole && text.size() > kDisplayLimit) {
+        // A cell shows a few thousand characters at most; laying out a whole megabyte line at
+        // every paint would freeze the window. The cell editor gets the whole text.
+        std::size_t cut = kDisplayLimit;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        return Decode(text.substr(0, cut)) + QChar(0x2026);
+    }
+    return Decode(text);
 }
 
 QVariant TValueListModel::headerData(int section, Qt::Orientation orientation, int role) const {
