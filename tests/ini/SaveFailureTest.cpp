@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,6 +104,26 @@ TEST_F(SaveFailure, ShortWriteLeavesTheOriginal) {
     // The model is unchanged and a later save succeeds.
     EXPECT_EQ(TrySave(ini), TOutcome::Saved);
     EXPECT_EQ(ReadBytes(path), ini.SaveToText());
+}
+
+TEST(SaveOnAFullDisk, LeavesTheOriginalAndNoTemporaryFile) {
+    // A 64 KiB file system of its own, where mounting is allowed (root); the document needs more.
+    TTempDir dir;
+    if (::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{dir.Path()};
+    const std::string path = dir.File("doc.ini");
+    WriteBytes(path, kOriginal);
+    TMemIniFile ini = BigDocument(path);
+    for (int i = 0; i < 20000; ++i)
+        ini.WriteString("More", "key" + std::to_string(i), "value");
+    EXPECT_EQ(TrySave(ini), TOutcome::WriteError);
+    EXPECT_EQ(ReadBytes(path), kOriginal);
+    EXPECT_EQ(CountEntries(dir.Path()), 1) << "a temporary file was left behind";
 }
 
 TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced) {
