@@ -234,6 +234,14 @@ void BM_WriteStringExisting(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStringExisting)->Arg(Wide)->Arg(Deep);
 
+// The editor's loop over a list of lines: one WriteString per line into section.
+void WriteLines(TMemIniFile& doc, std::string_view section, const TStringList& lines) {
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string_view line = lines[i];
+        doc.WriteString(section, NameOfLine(line), ValueOfLine(line));
+    }
+}
+
 // The editor's write of a list into a section: WriteString per line, into a new section.
 void BM_WriteListIntoSection(benchmark::State& state) {
     const TStringList lines = SectionLines(state.range(0));
@@ -241,10 +249,7 @@ void BM_WriteListIntoSection(benchmark::State& state) {
         state.PauseTiming();
         auto doc = std::make_unique<TMemIniFile>("");
         state.ResumeTiming();
-        for (int i = 0; i < lines.Count(); ++i) {
-            const std::string_view line = lines[i];
-            doc->WriteString("Target", NameOfLine(line), ValueOfLine(line));
-        }
+        WriteLines(*doc, "Target", lines);
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
@@ -269,10 +274,7 @@ void BM_EraseAndRewriteSection(benchmark::State& state) {
         doc->LoadFromText(text);
         state.ResumeTiming();
         doc->EraseSection("Data");
-        for (int i = 0; i < lines.Count(); ++i) {
-            const std::string_view line = lines[i];
-            doc->WriteString("Data", NameOfLine(line), ValueOfLine(line));
-        }
+        WriteLines(*doc, "Data", lines);
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();

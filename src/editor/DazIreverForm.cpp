@@ -254,7 +254,14 @@ void TfrmDazIrever::CreateActions() {
         UpdateEditCommands();
     });
     if (QClipboard* clipboard = QApplication::clipboard()) {
-        connect(clipboard, &QClipboard::dataChanged, this, [this] { UpdateEditCommands(); });
+        const auto clipboardChanged = [this, clipboard] {
+            // Read once per change: asking the clipboard at every keystroke is a round trip to
+            // the program that owns it.
+            FClipboardHasText = !clipboard->text().isEmpty();
+            UpdateEditCommands();
+        };
+        connect(clipboard, &QClipboard::dataChanged, this, clipboardChanged);
+        FClipboardHasText = !clipboard->text().isEmpty();
     }
 }
 
@@ -567,8 +574,7 @@ void TfrmDazIrever::UpdateEditCommands() {
         undo = edit->isUndoAvailable();
         writable = !edit->isReadOnly();
     }
-    const QClipboard* clipboard = QApplication::clipboard();
-    const bool clipboardText = clipboard && !clipboard->text().isEmpty();
+    const bool clipboardText = FClipboardHasText;
     EditCut1->setEnabled(control && selection && writable);
     EditCopy1->setEnabled(control && selection);
     EditDelete1->setEnabled(control && selection && writable);

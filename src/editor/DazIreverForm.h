@@ -222,9 +222,7 @@ private:
     bool FMemoHasSection = false;
     std::string FMemoSection;
     // The lines the search walks for one section while the document is unchanged.
-    int FSearchLinesSection = -1;
-    const TMemIniFile* FSearchLinesDocument = nullptr;
-    std::uint64_t FSearchLinesVersion = 0;
+    std::uint64_t FSearchLinesVersion = ~std::uint64_t{0};
     std::string FSearchLinesName;
     std::uint64_t FDocumentVersion = 0;
     TStringList FSearchLines;
@@ -277,6 +275,8 @@ private:
     QAction* mnAbout = nullptr;
     std::vector<QAction*> FHistoryItems;
     QPointer<QWidget> FTextControl;
+    // Whether the clipboard holds text, kept from its change signal.
+    bool FClipboardHasText = false;
     // The window was placed on the screen at its first showing.
     bool FPlaced = false;
 };

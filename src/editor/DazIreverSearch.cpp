@@ -41,12 +41,9 @@ bool TfrmDazIrever::MatchEntry(std::string_view text) {
 // a large section does not copy it at every step.
 const TStringList& TfrmDazIrever::SearchSectionLines(int section) {
     const std::string_view name = FSections[section];
-    if (FSearchLinesDocument != FIniFile.get() || FSearchLinesVersion != FDocumentVersion ||
-        FSearchLinesSection != section || FSearchLinesName != name) {
+    if (FSearchLinesVersion != FDocumentVersion || FSearchLinesName != name) {
         FIniFile->GetSectionLines(name, FSearchLines);
-        FSearchLinesDocument = FIniFile.get();
         FSearchLinesVersion = FDocumentVersion;
-        FSearchLinesSection = section;
         FSearchLinesName = name;
     }
     return FSearchLines;

@@ -295,22 +295,22 @@ void TStringList::AdoptBuffer(const TSharedText& buffer) {
     }
 }
 
+// Keeps built indexes up to date with the entry just appended.
+void TStringList::Appended() {
+    if (!FIndex) return;
+    const int index = Count() - 1;
+    if (FIndex->Text.Built) TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
+    if (FIndex->Key.Built) TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
+}
+
 void TStringList::AddBorrowed(const char* data, std::size_t size) {
     FItems.push_back(TListText::Borrow(data, size));
-    if (FIndex) {
-        const int index = Count() - 1;
-        if (FIndex->Text.Built) TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
-        if (FIndex->Key.Built) TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
-    }
+    Appended();
 }
 
 void TStringList::Add(std::string_view text) {
     FItems.push_back(TListText::Own(text));
-    if (FIndex) {
-        const int index = Count() - 1;
-        if (FIndex->Text.Built) TStringListIndex::Note(*this, FIndex->Text, TKind::Text, index);
-        if (FIndex->Key.Built) TStringListIndex::Note(*this, FIndex->Key, TKind::Key, index);
-    }
+    Appended();
 }
 
 void TStringList::Insert(int index, std::string_view text) {

@@ -97,6 +97,7 @@ private:
 
     void CheckIndex(long long index, bool allowEnd = false) const;
     void Changed();
+    void Appended();
     void AdoptBuffer(const TSharedText& buffer);
     void AddBorrowed(const char* data, std::size_t size);
 

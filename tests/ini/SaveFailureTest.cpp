@@ -1,19 +1,16 @@
 // Saving never loses data: failures leave the original as it was and no temporary file behind.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <functional>
 
 #include "ini/Errors.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileSystem.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -40,23 +37,6 @@ TOutcome TrySave(TMemIniFile& ini) {
     } catch (...) {
         return TOutcome::OtherError;
     }
-}
-
-// Runs body as the unprivileged user 65534 in a child process (root ignores permission bits);
-// gives body's result, or -1 when the test cannot drop privileges.
-int RunUnprivileged(const std::function<int()>& body) {
-    if (::geteuid() != 0) return body();
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-            ::_exit(200);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 200 ? -1 : WEXITSTATUS(status);
 }
 
 class SaveFailure : public ::testing::Test {
@@ -128,30 +108,28 @@ TEST(SaveOnAFullDisk, LeavesTheOriginalAndNoTemporaryFile) {
 
 TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced) {
     ::chmod(path.c_str(), 0444);
-    const int result = RunUnprivileged([this] {
+    const bool ran = RunUnprivileged([this] {
         TMemIniFile ini(path);
         ini.WriteString("S", "k", "v");
-        return static_cast<int>(TrySave(ini));
+        EXPECT_EQ(TrySave(ini), TOutcome::CreateError);
     });
-    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(result, static_cast<int>(TOutcome::CreateError));
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     ExpectOriginalUntouched();
 }
 
 TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
     ::chmod(path.c_str(), 0666);
     ::chmod(dir.Path().c_str(), 0555);
-    const int result = RunUnprivileged([this] {
+    const bool ran = RunUnprivileged([this] {
         TMemIniFile ini(path);
         ini.WriteString("S", "k", "v");
-        if (TrySave(ini) != TOutcome::Saved) return 1;
+        EXPECT_EQ(TrySave(ini), TOutcome::Saved);
         TMemIniFile fresh(dir.File("fresh.ini"));
         fresh.WriteString("S", "k", "v");
-        return TrySave(fresh) == TOutcome::CreateError ? 0 : 2;
+        EXPECT_EQ(TrySave(fresh), TOutcome::CreateError);
     });
     ::chmod(dir.Path().c_str(), 0777);
-    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(result, 0);
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(ReadBytes(path), "[Old]\r\nkeep=me\r\n\r\n[S]\r\nk=v\r\n\r\n");
     EXPECT_EQ(CountEntries(dir.Path()), 1);
 }
@@ -159,17 +137,19 @@ TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
 TEST_F(SaveFailure, ReadOnlyFolderWithShortWriteKeepsTheOriginal) {
     ::chmod(path.c_str(), 0666);
     ::chmod(dir.Path().c_str(), 0555);
-    const int result = RunUnprivileged([this] {
+    const bool ran = RunUnprivileged([this] {
         TMemIniFile ini = BigDocument(path);
-        rlimit small{4096, RLIM_INFINITY};
-        if (::getrlimit(RLIMIT_FSIZE, &small) != 0) return 9;
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
         small.rlim_cur = 4096;
-        if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return 9;
-        return static_cast<int>(TrySave(ini));
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const TOutcome outcome = TrySave(ini);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(outcome, TOutcome::WriteError);
     });
     ::chmod(dir.Path().c_str(), 0777);
-    if (result < 0) GTEST_SKIP() << "cannot run as an unprivileged user here";
-    EXPECT_EQ(result, static_cast<int>(TOutcome::WriteError));
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     ExpectOriginalUntouched();
 }
 
