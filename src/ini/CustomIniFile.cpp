@@ -7,7 +7,7 @@ std::int32_t TCustomIniFile::GetNumber(std::string_view section, std::string_vie
     std::string text = GetString(section, key, std::string_view());
     // "0x1F" is read as the hexadecimal "$1F".
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text = "$" + text.substr(2);
+        text.replace(0, 2, "$");
     }
     std::int32_t value = 0;
     return TryStrToInt(text, value) ? value : def;
