@@ -3,14 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "CliTestSupport.h"
 #include "cli/CliCommands.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -162,29 +160,6 @@ TEST_F(BatchTest, AFailingSaveStopsTheBatchWithTheEngineMessage) {
     EXPECT_EQ(r.Err, "dazirever-cli: Cannot create file " + target + "\n");
     EXPECT_EQ(ReadBytes(File), kDoc);
 }
-
-// Lowers the file-size limit for one scope, with SIGXFSZ ignored so a write past it fails
-// instead of ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = FSaved;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit FSaved{};
-    void (*FOldHandler)(int);
-};
 
 TEST_F(BatchTest, AShortWriteLeavesTheFileAndNoTemporaryFile) {
     const std::string big(8192, 'v');

@@ -5,9 +5,6 @@
 #include <QtTest>
 #include <QtWidgets>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <limits>
 #include <string>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "platform/ScriptedDialogs.h"
 #include "settings/Association.h"
 #include "settings/OptionsForm.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -80,28 +78,6 @@ std::vector<std::string> StoreValues(const std::string& store, const std::string
 
 const std::vector<std::string> kNamesProgram{R"(value "Application" "DazIrever")"};
 const std::vector<std::string> kEmptied{R"(value "Application" "")"};
-
-// Limits the size of the files this process writes (even root cannot write past it).
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
 
 // A dialog with its own registry store in a temporary folder.
 struct TFixture {

@@ -1,6 +1,5 @@
 #include "SettingsTestSupport.h"
 
-#include <csignal>
 #include <cstdlib>
 
 std::string FixturePath(std::string_view name) {
@@ -24,15 +23,3 @@ TScopedEnv::~TScopedEnv() {
     }
 }
 
-TFileSizeLimit::TFileSizeLimit(std::size_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-TFileSizeLimit::~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-}

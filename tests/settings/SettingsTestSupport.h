@@ -1,8 +1,8 @@
 #pragma once
-// Helpers for the settings tests: fixture paths, an environment variable set for one scope, and
-// a file-size limit that makes writes fall short even for root (who ignores permission bits).
+// Helpers for the settings tests: fixture paths and an environment variable set for one scope;
+// the file-size limit of support/FileSizeLimit.h comes along.
 
-#include <sys/resource.h>
+#include "support/FileSizeLimit.h"
 
 #include <cstddef>
 #include <optional>
@@ -25,16 +25,3 @@ private:
     std::optional<std::string> FOld;
 };
 
-// Limits the size of files this process writes to bytes until the end of the scope; SIGXFSZ is
-// ignored meanwhile, so a longer write fails instead of ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(std::size_t bytes);
-    ~TFileSizeLimit();
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};

@@ -1,0 +1,394 @@
+// Every write the program makes, under every fault we can cause without touching the real disk:
+// a document saved, a document saved after its ".bak" backup, Options.ini and the registry
+// store. Each write first reads its file, as the program does; the fault comes between the
+// read and the write. After a failure the file holds its old bytes, no temporary file is left
+// and no ".bak" has changed; after a success the file holds the new content.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ini/Errors.h"
+#include "ini/MemIniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Registry.h"
+#include "settings/Options.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
+#include "support/Unprivileged.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each writer grows its file past both the file-size limit and the small file system.
+constexpr rlim_t kSizeLimit = 4096;
+constexpr int kGrowth = 100 * 1024;
+const std::string kMarker = "grown-marker";
+const std::string kOldBackup = "the backup of an earlier day\n";
+
+// ---- The faults ----------------------------------------------------------------------------
+
+enum class TFault {
+    None,
+    FileSizeLimit,
+    FullDisk,
+    MissingFolder,
+    FolderAsTarget,
+    SymbolicLink,
+    DanglingLink,
+    LoopingLink,
+    HardLink,
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    ReadOnlyFolderShortWrite,
+    BackupIsAFile,
+    BackupIsAFolder,
+    BackupIsADanglingLink,
+};
+
+enum class TOutcome { Saved, CreateError, WriteError };
+
+struct TFaultCase {
+    TFault Fault;
+    const char* Name;
+    TOutcome Outcome;
+    bool Unprivileged;  // permission bits only hold for a user other than root
+};
+
+// ---- The writers ---------------------------------------------------------------------------
+
+class TWriter {
+public:
+    virtual ~TWriter() = default;
+    virtual std::string FileName() const = 0;
+    virtual std::string Original() const = 0;
+    // Reads the file, as the program does before it changes anything.
+    virtual void Open(const std::string& path) = 0;
+    // Changes what was read so that it grows by about kGrowth bytes, and writes it.
+    virtual void Write() = 0;
+    // The message the writer raises when its file cannot be created or written.
+    virtual std::string CreateError(const std::string& path) const {
+        return "Cannot create file " + path;
+    }
+    virtual std::string WriteError() const { return "Stream write error"; }
+    virtual bool MakesBackup() const { return false; }
+    virtual TOutcome Expected(const TFaultCase& fault) const { return fault.Outcome; }
+};
+
+class TDocumentWriter : public TWriter {
+public:
+    std::string FileName() const override { return "doc.ini"; }
+    std::string Original() const override { return "[Old]\r\nkeep=me\r\n\r\n"; }
+    void Open(const std::string& path) override {
+        FPath = path;
+        FIni = std::make_unique<TMemIniFile>(path);
+    }
+    void Write() override {
+        FIni->WriteString("New", kMarker, "1");
+        for (int i = 0; FIni->TextSize() < Original().size() + kGrowth; ++i)
+            FIni->WriteString("New", "key" + std::to_string(i), "a value of some length");
+        if (MakesBackup()) MakeBackup(FPath, FPath + ".bak");
+        FIni->Save();
+    }
+
+private:
+    std::string FPath;
+    std::unique_ptr<TMemIniFile> FIni;
+};
+
+// The editor's and the CLI's save with backup on: the backup first, then the save.
+class TBackupDocumentWriter final : public TDocumentWriter {
+public:
+    bool MakesBackup() const override { return true; }
+};
+
+class TOptionsWriter final : public TWriter {
+public:
+    std::string FileName() const override { return "Options.ini"; }
+    std::string Original() const override {
+        return "[Options]\r\nFontSize=12\r\n\r\n[Recent Files]\r\n/home/a.ini=\r\n\r\n";
+    }
+    void Open(const std::string& path) override {
+        FOptions = std::make_unique<TIniOptions>();
+        FOptions->OpenOptions(path);
+    }
+    void Write() override {
+        FOptions->AddRecentFile("/" + kMarker);
+        for (int i = 0; i < kGrowth / 40; ++i)
+            FOptions->AddRecentFile("/home/somebody/documents/settings-" + std::to_string(i));
+        FOptions->SaveRecentFiles();
+    }
+
+private:
+    std::unique_ptr<TIniOptions> FOptions;
+};
+
+class TRegistryWriter final : public TWriter {
+public:
+    std::string FileName() const override { return "registry.txt"; }
+    std::string Original() const override {
+        return "DazIrever registry store 1\nkey \"Existing\"\nvalue \"Name\" \"old\"\n";
+    }
+    void Open(const std::string& path) override { FRegistry = std::make_unique<TRegistry>(path); }
+    void Write() override {
+        // A key that cannot be opened (or created) leaves none open: the write then fails too.
+        FRegistry->OpenRegKey("Existing", true);
+        FRegistry->WriteRegString("Name", kMarker + std::string(kGrowth, 'v'));
+    }
+    std::string CreateError(const std::string&) const override {
+        return "Failed to set data for 'Name'";
+    }
+    std::string WriteError() const override { return "Failed to set data for 'Name'"; }
+    // The store's folder is made on the first change.
+    TOutcome Expected(const TFaultCase& fault) const override {
+        return fault.Fault == TFault::MissingFolder ? TOutcome::Saved : fault.Outcome;
+    }
+
+private:
+    std::unique_ptr<TRegistry> FRegistry;
+};
+
+const TFaultCase kFaults[] = {
+    {TFault::None, "None", TOutcome::Saved, false},
+    {TFault::FileSizeLimit, "FileSizeLimit", TOutcome::WriteError, false},
+    {TFault::FullDisk, "FullDisk", TOutcome::WriteError, false},
+    {TFault::MissingFolder, "MissingFolder", TOutcome::CreateError, false},
+    {TFault::FolderAsTarget, "FolderAsTarget", TOutcome::CreateError, false},
+    {TFault::SymbolicLink, "SymbolicLink", TOutcome::Saved, false},
+    {TFault::DanglingLink, "DanglingLink", TOutcome::Saved, false},
+    {TFault::LoopingLink, "LoopingLink", TOutcome::CreateError, false},
+    {TFault::HardLink, "HardLink", TOutcome::Saved, false},
+    {TFault::ReadOnlyFile, "ReadOnlyFile", TOutcome::CreateError, true},
+    {TFault::ReadOnlyFolder, "ReadOnlyFolder", TOutcome::Saved, true},
+    {TFault::ReadOnlyFolderShortWrite, "ReadOnlyFolderShortWrite", TOutcome::WriteError, true},
+    {TFault::BackupIsAFile, "BackupIsAFile", TOutcome::Saved, false},
+    {TFault::BackupIsAFolder, "BackupIsAFolder", TOutcome::Saved, false},
+    {TFault::BackupIsADanglingLink, "BackupIsADanglingLink", TOutcome::Saved, false},
+};
+
+struct TWriterCase {
+    const char* Name;
+    std::function<std::unique_ptr<TWriter>()> Make;
+};
+
+const TWriterCase kWriters[] = {
+    {"Document", [] { return std::make_unique<TDocumentWriter>(); }},
+    {"DocumentWithBackup", [] { return std::make_unique<TBackupDocumentWriter>(); }},
+    {"OptionsIni", [] { return std::make_unique<TOptionsWriter>(); }},
+    {"RegistryStore", [] { return std::make_unique<TRegistryWriter>(); }},
+};
+
+// What a folder holds: names with their kinds and contents (links by their targets).
+using TListing = std::map<std::string, std::string>;
+
+TListing List(const std::string& dir) {
+    TListing listing;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(dir, error))) return listing;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string path = entry.path().string();
+        const fs::file_status status = fs::symlink_status(path);
+        std::string& item = listing[entry.path().filename().string()];
+        if (fs::is_symlink(status)) {
+            item = "link to " + fs::read_symlink(path).string();
+        } else if (fs::is_directory(status)) {
+            item = "folder of " + std::to_string(List(path).size());
+        } else {
+            item = "file " + ReadBytes(path);
+        }
+    }
+    return listing;
+}
+
+// One writer under one fault, in root (a folder that everybody may write to). The writer's
+// file is root/w/NAME; root/o holds link targets and second names.
+void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) {
+    const std::string folder = root + "/w";
+    const std::string other = root + "/o";
+    const std::string path = folder + "/" + writer.FileName();
+    const std::string elsewhere = other + "/" + writer.FileName();
+    const std::string backup = path + ".bak";
+    fs::create_directory(folder);
+    fs::create_directory(other);
+
+    // The file whose bytes must survive a failure, and the file that takes a success.
+    std::string file = path;
+    std::optional<TFileSizeLimit> limit;
+    switch (fault.Fault) {
+        case TFault::SymbolicLink:
+            WriteBytes(elsewhere, writer.Original());
+            fs::create_symlink("../o/" + writer.FileName(), path);
+            file = elsewhere;
+            break;
+        case TFault::DanglingLink:
+            fs::create_symlink("../o/" + writer.FileName(), path);
+            file = elsewhere;
+            break;
+        case TFault::LoopingLink:
+            fs::create_symlink("loop", path);
+            fs::create_symlink(writer.FileName(), folder + "/loop");
+            break;
+        case TFault::HardLink:
+            WriteBytes(path, writer.Original());
+            fs::create_hard_link(path, elsewhere);
+            break;
+        case TFault::BackupIsAFile:
+            WriteBytes(backup, kOldBackup);
+            break;
+        case TFault::BackupIsAFolder:
+            fs::create_directory(backup);
+            break;
+        case TFault::BackupIsADanglingLink:
+            fs::create_symlink("nowhere", backup);
+            break;
+        default:
+            break;
+    }
+    if (!fs::exists(fs::symlink_status(path))) WriteBytes(path, writer.Original());
+    std::error_code missing;
+    const bool existed = fs::is_regular_file(file, missing);
+    const std::string before = existed ? ReadBytes(file) : std::string();
+
+    writer.Open(path);
+    switch (fault.Fault) {
+        case TFault::FileSizeLimit:
+            limit.emplace(kSizeLimit);
+            break;
+        case TFault::MissingFolder:
+            fs::remove_all(folder);
+            break;
+        case TFault::FolderAsTarget:
+            fs::remove(path);
+            fs::create_directory(path);
+            break;
+        case TFault::ReadOnlyFile:
+            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+            break;
+        case TFault::ReadOnlyFolder:
+        case TFault::ReadOnlyFolderShortWrite:
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            if (fault.Fault == TFault::ReadOnlyFolderShortWrite) limit.emplace(kSizeLimit);
+            break;
+        default:
+            break;
+    }
+    const TListing folderBefore = List(folder);
+    const TListing otherBefore = List(other);
+
+    std::optional<std::string> error;
+    try {
+        writer.Write();
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    limit.reset();
+    std::error_code ignored;
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+
+    TListing folderAfter = List(folder);
+    TListing otherAfter = List(other);
+    const std::string& name = writer.FileName();
+    const TOutcome outcome = writer.Expected(fault);
+    // A backup is made where a file stands under the name and its folder takes a new name.
+    const std::string backupName = name + ".bak";
+    const bool backupExpected =
+        writer.MakesBackup() && existed && !folderBefore.count(backupName) &&
+        (fault.Fault == TFault::None || fault.Fault == TFault::FileSizeLimit ||
+         fault.Fault == TFault::FullDisk || fault.Fault == TFault::SymbolicLink ||
+         fault.Fault == TFault::HardLink || fault.Fault == TFault::ReadOnlyFile);
+    if (backupExpected) {
+        EXPECT_EQ(folderAfter[backupName], "file " + before) << "no backup of the old file";
+        folderAfter.erase(backupName);
+    }
+    switch (outcome) {
+        case TOutcome::Saved: {
+            ASSERT_FALSE(error) << *error;
+            const std::string now = ReadBytes(file);
+            EXPECT_NE(now.find(kMarker), std::string::npos) << "the new content is not in " << file;
+            EXPECT_GT(now.size(), static_cast<std::size_t>(kGrowth));
+            // The saved file changes, and the backup appears where it was free to; nothing else.
+            (file == path ? folderAfter : otherAfter).erase(name);
+            TListing expectFolder = folderBefore;
+            TListing expectOther = otherBefore;
+            (file == path ? expectFolder : expectOther).erase(name);
+            EXPECT_EQ(folderAfter, expectFolder) << "in the file's folder";
+            EXPECT_EQ(otherAfter, expectOther) << "in the folder of the link targets";
+            if (fault.Fault == TFault::SymbolicLink || fault.Fault == TFault::DanglingLink) {
+                EXPECT_TRUE(fs::is_symlink(path)) << "the link was replaced by a file";
+            }
+            if (fault.Fault == TFault::HardLink) {
+                // The usual replace: the name saved to takes the new content, other names keep
+                // the old one.
+                EXPECT_EQ(ReadBytes(elsewhere), before);
+            }
+            break;
+        }
+        case TOutcome::CreateError:
+        case TOutcome::WriteError: {
+            ASSERT_TRUE(error) << "the write reported success";
+            EXPECT_EQ(*error, outcome == TOutcome::CreateError ? writer.CreateError(path)
+                                                               : writer.WriteError());
+            EXPECT_EQ(folderAfter, folderBefore) << "in the file's folder";
+            EXPECT_EQ(otherAfter, otherBefore) << "in the folder of the link targets";
+            // (Unless the fault itself took the file away.)
+            if (fs::is_regular_file(file, missing)) {
+                EXPECT_EQ(ReadBytes(file), before);
+            }
+            break;
+        }
+    }
+}
+
+using TParam = std::tuple<int, int>;
+
+class WriteFaults : public ::testing::TestWithParam<TParam> {};
+
+TEST_P(WriteFaults, LeaveTheOldFileOrWriteTheNewOne) {
+    const TWriterCase& writerCase = kWriters[std::get<0>(GetParam())];
+    const TFaultCase& fault = kFaults[std::get<1>(GetParam())];
+    TTempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() {
+            if (!Path.empty()) ::umount2(Path.c_str(), MNT_DETACH);
+        }
+    } unmount;
+    if (fault.Fault == TFault::FullDisk) {
+        if (::mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) {
+            GTEST_SKIP() << "cannot mount a small file system here";
+        }
+        unmount.Path = dir.Path();
+    }
+    const auto body = [&] {
+        const std::unique_ptr<TWriter> writer = writerCase.Make();
+        RunCase(*writer, fault, dir.Path());
+    };
+    if (!fault.Unprivileged) {
+        body();
+    } else if (!RunUnprivileged(body)) {
+        GTEST_SKIP() << "cannot run as an unprivileged user here";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllWriters, WriteFaults,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWriters))),
+                       ::testing::Range(0, static_cast<int>(std::size(kFaults)))),
+    [](const ::testing::TestParamInfo<TParam>& param) {
+        return std::string(kWriters[std::get<0>(param.param)].Name) + "_" +
+               kFaults[std::get<1>(param.param)].Name;
+    });
+
+}  // namespace
