@@ -22,4 +22,3 @@ TScopedEnv::~TScopedEnv() {
         unsetenv(FName);
     }
 }
-

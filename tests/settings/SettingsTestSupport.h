@@ -24,4 +24,3 @@ private:
     const char* FName;
     std::optional<std::string> FOld;
 };
-
