@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ class TfrmDazIrever final : public QMainWindow {
     Q_OBJECT
 
 public:
+    // The largest section the raw text view loads (bytes of its lines, each with its line
+    // break), and its longest line: beyond them laying out the text freezes the window.
+    static constexpr std::size_t kMemoMaxBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kMemoMaxLineBytes = std::size_t{256} << 10;
+
     // Creates the window and runs FormCreate: options read, first document opened.
     explicit TfrmDazIrever(const TEditorEnvironment& environment);
     ~TfrmDazIrever() override;

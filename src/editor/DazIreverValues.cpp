@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QToolButton>
+#include <algorithm>
 
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
@@ -172,18 +173,37 @@ void TfrmDazIrever::SwitchEditor() {
 }
 
 // The memo shows the selected section's stored lines; with no section selected it is empty and
-// read-only.
+// read-only. A section too large for a text control to lay out in a moment (Qt lays out a whole
+// line at once, and takes seconds for a line of millions of characters or a million lines) is
+// not loaded: the memo says so, read-only, and nothing is written back from it.
 void TfrmDazIrever::LoadMemo() {
     const int index = lvSections->ItemIndex();
-    if (index < 0) {
-        mmo1->clear();
+    TStringList lines;
+    if (index >= 0) FIniFile->GetSectionLines(FSections[index], lines);
+    std::size_t total = 0;
+    std::size_t longest = 0;
+    for (int i = 0; i < lines.Count(); ++i) {
+        total += lines[i].size() + 1;
+        longest = std::max(longest, lines[i].size());
+    }
+    if (index < 0 || total > kMemoMaxBytes || longest > kMemoMaxLineBytes) {
+        if (index < 0) {
+            mmo1->clear();
+        } else {
+            mmo1->setPlainText(
+                QString("This section is too large for the raw text view (%L1 lines, "
+                        "%L2 bytes, the longest line %L3 bytes). Switch back to "
+                        "the grid to edit it.")
+                    .arg(lines.Count())
+                    .arg(static_cast<qulonglong>(total))
+                    .arg(static_cast<qulonglong>(longest)));
+        }
         mmo1->setReadOnly(true);
         FMemoHasSection = false;
         FMemoSection.clear();
     } else {
-        TStringList lines;
-        FIniFile->GetSectionLines(FSections[index], lines);
         std::string text;
+        text.reserve(total);
         for (int i = 0; i < lines.Count(); ++i) {
             if (i > 0) text += '\n';
             text.append(lines[i]);

@@ -20,6 +20,19 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
+// About bytes of ten-entry sections, some names and values not UTF-8.
+std::string ManySections(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 1024);
+    for (int i = 0; text.size() < bytes; ++i) {
+        text += "[section " + std::to_string(i) + (i % 100 == 0 ? "\xE9]\n" : "]\n");
+        for (int k = 0; k < 10; ++k)
+            text += "key" + std::to_string(k) + " = value of entry " + std::to_string(k) +
+                    " in section " + std::to_string(i) + (k == 9 ? "\xFF\n" : "\n");
+    }
+    return text;
+}
+
 std::string EmptySections(int count) {
     std::string bytes;
     for (int i = 0; i < count; ++i)
@@ -51,6 +64,7 @@ private slots:
             << QByteArray::fromStdString(std::string("[S\0x]\nk\0ey=v\0al\nz=\0\n", 20)) << true;
         QTest::newRow("one 10 MB line")
             << QByteArray::fromStdString("[S]\nk=" + std::string(10 << 20, 'x')) << false;
+        QTest::newRow("100 MB") << QByteArray::fromStdString(ManySections(100 << 20)) << true;
         QTest::newRow("100,000 empty sections")
             << QByteArray::fromStdString(EmptySections(100000)) << false;
         QTest::newRow("not UTF-8")
@@ -86,6 +100,70 @@ private slots:
         QVERIFY(!d.Title().startsWith('*'));
         QCOMPARE(ReadBytes(path), Expected(bytes, section, key, value));
         QVERIFY2(d.Fixture.Dialogs.Problems().isEmpty(), qPrintable(d.Fixture.Dialogs.Problems()));
+    }
+
+    // Qt lays out a whole line at once and takes seconds for millions of characters: a section
+    // that large is not loaded into the raw text view, which says so and writes nothing back.
+    void theRawTextViewDeclinesASectionTooLargeToShowAtOnce_data() {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<bool>("loaded");
+        const std::size_t maxLine = TfrmDazIrever::kMemoMaxLineBytes;
+        const std::size_t maxBytes = TfrmDazIrever::kMemoMaxBytes;
+        // "k=" and the line break count towards the section's bytes.
+        const auto line = [](std::size_t bytes) {
+            return "k=" + std::string(bytes - 2, 'x') + "\n";
+        };
+        const auto lines = [](std::size_t bytes) {
+            std::string text;
+            for (int i = 0; text.size() < bytes; ++i)
+                text += "key" + std::to_string(i) + "=v\n";
+            text.resize(bytes - 1);
+            return text + "\n";
+        };
+        const auto row = [](const char* tag, const std::string& text, bool loaded) {
+            QTest::newRow(tag) << QByteArray::fromStdString(text) << loaded;
+        };
+        row("a 10 MB line", line(10 << 20), false);
+        row("the longest line loaded", line(maxLine), true);
+        row("one byte more", line(maxLine + 1), false);
+        row("the most bytes loaded", lines(maxBytes), true);
+        row("one byte more of lines", lines(maxBytes + 1), false);
+    }
+    void theRawTextViewDeclinesASectionTooLargeToShowAtOnce() {
+        QFETCH(QByteArray, section);
+        QFETCH(bool, loaded);
+        TPaneDriver d;
+        const std::string text = "[Small]\na=1\n[Big]\n" + section.toStdString();
+        const std::string path = d.OpenText("big.ini", text);
+        const std::string before = d.Document().SaveToText();
+        d.ClickSection(1);
+        const TLines rows = d.Rows();
+        d.SwitchEditor();
+        QVERIFY(d.Memo()->isVisible());
+        QCOMPARE(d.Memo()->isReadOnly(), !loaded);
+        QCOMPARE(d.MemoText().startsWith("This section is too large for the raw text view"),
+                 !loaded);
+        if (loaded) {
+            QCOMPARE(d.MemoText().toStdString() + "\n", section.toStdString());
+            return;
+        }
+        d.Memo()->setFocus();
+        d.Type("typed");
+        d.SwitchEditor();
+        QVERIFY(!d.Window().Modified());
+        QCOMPARE(d.Rows(), rows);
+        QCOMPARE(d.Document().SaveToText(), before);
+
+        // A small section shown while in the raw text view loads as usual, a large one does not.
+        d.SwitchEditor();
+        d.ClickSection(0);
+        QCOMPARE(d.MemoText(), QString("a=1"));
+        QVERIFY(!d.Memo()->isReadOnly());
+        d.ClickSection(1);
+        QVERIFY(d.Memo()->isReadOnly());
+        d.SwitchEditor();
+        QVERIFY(!d.Window().Modified());
+        QCOMPARE(ReadBytes(path), text);
     }
 
     void aLongValueShowsCutButIsEditedWhole() {
