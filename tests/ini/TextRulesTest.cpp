@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
 #include "ini/Format.h"
 #include "ini/TextRules.h"
 
@@ -61,4 +67,27 @@ TEST(TextRules, FoldedHashAgreesWithSameTextForEveryByte) {
     }
     EXPECT_NE(FoldedHash("a"), FoldedHash(std::string("a\0", 2)));
     EXPECT_NE(FoldedHash("\xE9"), FoldedHash("\xC9"));
+}
+
+// The hash is seeded per process: a file cannot be made to crowd the lookup tables of every
+// process alike. The test runs itself in three new processes, each printing its hash of a text.
+TEST(TextRules, FoldedHashDiffersBetweenProcesses) {
+    if (std::getenv("DAZ_PRINT_HASH")) {
+        std::printf("hash=%llu\n", static_cast<unsigned long long>(FoldedHash("key1")));
+        return;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "DAZ_PRINT_HASH=1 '" + self +
+                                "' --gtest_filter=TextRules.FoldedHashDiffersBetweenProcesses";
+    std::set<std::string> hashes;
+    for (int run = 0; run < 3; ++run) {
+        FILE* child = ::popen(command.c_str(), "r");
+        ASSERT_NE(child, nullptr);
+        char line[256];
+        while (std::fgets(line, sizeof line, child)) {
+            if (std::string(line).rfind("hash=", 0) == 0) hashes.insert(line);
+        }
+        ::pclose(child);
+    }
+    EXPECT_EQ(hashes.size(), 3u);
 }
