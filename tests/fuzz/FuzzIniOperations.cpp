@@ -1,5 +1,6 @@
 // Runs random document operations on a TMemIniFile and on a plain model of sections and lines
-// (linear scans, last match, ASCII case folded) and checks that both always agree.
+// (linear scans, last match, ASCII case folded) and checks that both always agree. Names come
+// mostly from a few texts, so that they collide, in letter case too; some are any bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,6 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Few texts, so that names collide often, in letter case too.
 const char* const kTexts[] = {"a", "A",  "b",  "",    " ",    "a=b",
                               "=", "Ab", "aB", "x y", "\xE9", "\xC9"};
 constexpr std::size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
@@ -44,7 +44,18 @@ public:
     TReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
     bool More() const { return FPos < FSize; }
     unsigned Byte() { return FPos < FSize ? FData[FPos++] : 0u; }
-    std::string Text() { return kTexts[Byte() % kTextCount]; }
+    // Mostly one of the few texts; a byte of 0xF0 or more takes up to 15 bytes of the input as
+    // the text, line breaks excepted (a name with one is written as two lines, by design).
+    std::string Text() {
+        const unsigned choice = Byte();
+        if (choice < 0xF0) return kTexts[choice % kTextCount];
+        std::string text;
+        for (unsigned n = choice & 0x0F; n > 0 && More(); --n) {
+            const char c = static_cast<char>(Byte());
+            text += c == '\r' || c == '\n' ? ' ' : c;
+        }
+        return text;
+    }
 
 private:
     const std::uint8_t* FData;
