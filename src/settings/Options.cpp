@@ -47,7 +47,11 @@ void TIniOptions::WriteOptions() {
 }
 
 void TIniOptions::UpdateOptionsFile() {
-    if (FIniFile) FIniFile->Save();
+    if (HasFile()) FIniFile->Save();
+}
+
+bool TIniOptions::HasFile() const {
+    return FIniFile && !FIniFile->Path().empty();
 }
 
 bool TIniOptions::AddRecentFile(std::string_view path) {
@@ -67,7 +71,7 @@ void TIniOptions::SaveRecentFiles() {
     for (int i = 0; i < RecentFiles.Count(); ++i) {
         FIniFile->WriteString(kRecentFiles, RecentFiles[i], "");
     }
-    FIniFile->Save();
+    if (HasFile()) FIniFile->Save();
 }
 
 void CreateGlobalOptions() {

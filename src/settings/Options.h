@@ -22,7 +22,9 @@ public:
 
     // Makes a document for path (loaded when the file exists; no file is created) and reads the
     // settings from it. EFOpenError "Cannot open file %s" when the file exists but cannot be
-    // read; the store then keeps its previous document and settings.
+    // read; the store then keeps its previous document and settings. With the empty path the
+    // store holds the defaults and keeps its changes in memory: nothing is ever written (the
+    // program's way on when Options.ini cannot be read, so that file is never replaced).
     void OpenOptions(const std::string& path);
     // Reads section "Options" (defaults for missing keys, and for numbers and flags that are no
     // integer), "Associate List" (or the single line "ini=0" when it is missing or empty) and
@@ -32,19 +34,21 @@ public:
     // place, missing ones are appended. The file does not change. Nothing without a document.
     void WriteOptions();
     // Writes the whole document to its file. EFCreateError or EWriteError on failure, with the
-    // store unchanged. Nothing without a document.
+    // store unchanged. Nothing without a document, or for a document without a file.
     void UpdateOptionsFile();
     // Puts path at the top of RecentFiles: an entry equal to it (ASCII case ignored) moves there
     // keeping its spelling, otherwise path is inserted. True when the list changed.
     bool AddRecentFile(std::string_view path);
     // Rewrites section "Recent Files" (at the end of the document) from RecentFiles, one line
     // "path=" per entry, and writes the whole document to its file. Errors as UpdateOptionsFile.
-    // Nothing without a document.
+    // Nothing without a document; a document without a file is only changed in memory.
     void SaveRecentFiles();
 
     bool Backup = false;
 
 private:
+    bool HasFile() const;
+
     std::unique_ptr<TMemIniFile> FIniFile;
 
 public:

@@ -269,11 +269,46 @@ private slots:
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
     }
 
+    // Options.ini that cannot be read: reported once at start-up; the program runs on the
+    // defaults, keeps its recent list in memory and never writes over that file.
+    void anUnreadableSettingsFileIsReportedOnceAndNeverWritten() {
+        if (::geteuid() == 0) {
+            RunRowUnprivileged();
+            return;
+        }
+        TEditorFixture f;
+        const std::string options = f.Write("Options.ini", "[Options]\nFontSize=12\n");
+        fs::permissions(options, fs::perms::owner_write);
+        const std::string a = f.Write("a.ini", kOriginal);
+        const std::string b = f.Write("b.ini", kOriginal);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        auto errors = f.Dialogs.CallsOf(TDialogKind::ShowError);
+        QCOMPARE(errors.size(), std::size_t{1});
+        QCOMPARE(errors[0].Text, "Cannot open file " + QString::fromStdString(options) + ".");
+        QCOMPARE(w.CurrentFile(), a);
+
+        ui.Drop({b});
+        QCOMPARE(w.CurrentFile(), b);
+        QCOMPARE(ui.HistoryCaptions().size(), 2);
+        ui.EditCell(1, 1, "edited");
+        ui.FocusSections();
+        ui.Key(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(w.close());
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowError).size(), std::size_t{1});
+        QCOMPARE(TMemIniFile(b).GetString("A", "k", ""), std::string("edited"));
+        fs::permissions(options, fs::perms::owner_read, fs::perm_options::add);
+        QCOMPARE(ReadBytes(options), std::string("[Options]\nFontSize=12\n"));
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
 private:
-    // Runs the current row in a new process of this program as user 65534.
+    // Runs the current test (row) in a new process of this program as user 65534.
     static void RunRowUnprivileged() {
-        const QString test =
-            QString("%1:%2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString test = tag.isEmpty()
+                                 ? QString(QTest::currentTestFunction())
+                                 : QString("%1:%2").arg(QTest::currentTestFunction(), tag);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
