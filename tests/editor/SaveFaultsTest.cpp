@@ -40,25 +40,6 @@ enum class TFault {
     BackupIsADanglingLink,
 };
 
-// What a folder holds: names with their kinds and contents.
-std::map<std::string, std::string> List(const std::string& dir) {
-    std::map<std::string, std::string> listing;
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(dir, error))) return listing;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const fs::file_status status = fs::symlink_status(entry.path());
-        std::string& item = listing[entry.path().filename().string()];
-        if (fs::is_symlink(status)) {
-            item = "link to " + fs::read_symlink(entry.path()).string();
-        } else if (fs::is_directory(status)) {
-            item = "folder";
-        } else {
-            item = "file " + ReadBytes(entry.path().string());
-        }
-    }
-    return listing;
-}
-
 // Fills the file system holding dir until not one more block fits.
 void FillUp(const std::string& dir) {
     std::ofstream filler(dir + "/filler", std::ios::binary);
@@ -176,15 +157,15 @@ private slots:
             default:
                 break;
         }
-        auto before = List(folder);
-        const auto otherBefore = List(other);
+        auto before = FolderListing(folder);
+        const auto otherBefore = FolderListing(other);
 
         ui.Key(Qt::Key_S, Qt::ControlModifier);
         limit.reset();
         std::error_code ignored;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
 
-        auto after = List(folder);
+        auto after = FolderListing(folder);
         const auto errors = f.Dialogs.CallsOf(TDialogKind::ShowError);
         if (error.isEmpty()) {
             QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors[0].Text));
@@ -197,7 +178,7 @@ private slots:
             if (before.count("a.ini.bak")) QCOMPARE(after["a.ini.bak"], before["a.ini.bak"]);
             if (kind == TFault::SymbolicLink) QVERIFY(fs::is_symlink(path));
             if (kind == TFault::HardLink) QCOMPARE(ReadBytes(other + "/a.ini"), kOriginal);
-            QCOMPARE(List(other).size(), otherBefore.size());
+            QCOMPARE(FolderListing(other).size(), otherBefore.size());
             return;
         }
 
@@ -265,7 +246,7 @@ private slots:
         QCOMPARE(w.CurrentFile(), path);
         QCOMPARE(w.Document().GetString("A", "k", ""), std::string("edited"));
         QCOMPARE(ReadBytes(path), kOriginal);
-        QCOMPARE(List(f.Dir()).size(), std::size_t{2});  // a.ini and Options.ini
+        QCOMPARE(FolderListing(f.Dir()).size(), std::size_t{2});  // a.ini and Options.ini
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
     }
 

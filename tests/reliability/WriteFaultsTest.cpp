@@ -35,6 +35,8 @@ constexpr int kGrowth = 100 * 1024;
 const std::string kMarker = "grown-marker";
 const std::string kOldBackup = "the backup of an earlier day\n";
 
+using TListing = std::map<std::string, std::string>;
+
 // ---- The faults ----------------------------------------------------------------------------
 
 enum class TFault {
@@ -187,28 +189,6 @@ const TWriterCase kWriters[] = {
     {"RegistryStore", [] { return std::make_unique<TRegistryWriter>(); }},
 };
 
-// What a folder holds: names with their kinds and contents (links by their targets).
-using TListing = std::map<std::string, std::string>;
-
-TListing List(const std::string& dir) {
-    TListing listing;
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(dir, error))) return listing;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string path = entry.path().string();
-        const fs::file_status status = fs::symlink_status(path);
-        std::string& item = listing[entry.path().filename().string()];
-        if (fs::is_symlink(status)) {
-            item = "link to " + fs::read_symlink(path).string();
-        } else if (fs::is_directory(status)) {
-            item = "folder of " + std::to_string(List(path).size());
-        } else {
-            item = "file " + ReadBytes(path);
-        }
-    }
-    return listing;
-}
-
 // One writer under one fault, in root (a folder that everybody may write to). The writer's
 // file is root/w/NAME; root/o holds link targets and second names.
 void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) {
@@ -282,8 +262,8 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
         default:
             break;
     }
-    const TListing folderBefore = List(folder);
-    const TListing otherBefore = List(other);
+    const TListing folderBefore = FolderListing(folder);
+    const TListing otherBefore = FolderListing(other);
 
     std::optional<std::string> error;
     try {
@@ -295,8 +275,8 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
     std::error_code ignored;
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
 
-    TListing folderAfter = List(folder);
-    TListing otherAfter = List(other);
+    TListing folderAfter = FolderListing(folder);
+    TListing otherAfter = FolderListing(other);
     const std::string& name = writer.FileName();
     const TOutcome outcome = writer.Expected(fault);
     // A backup is made where a file stands under the name and its folder takes a new name.

@@ -1,9 +1,11 @@
 #pragma once
-// Small file helpers for tests: a temporary folder removed at the end, whole-file reads/writes.
+// Small file helpers for tests: a temporary folder removed at the end, whole-file reads/writes,
+// what a folder holds.
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +15,8 @@
 class TTempDir {
 public:
     TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dazirever.XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "dazirever.XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         FPath = pattern;
     }
@@ -48,6 +51,30 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 // Names in dir other than the ones given: used to show that no temporary file was left.
 inline int CountEntries(const std::string& dir) {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++count;
     return count;
+}
+
+// What a folder holds, by name: "file " + its bytes, "link to " + its target, or "folder of N"
+// (N entries). Empty when dir is no folder. Compared before and after a write, it shows that
+// nothing else changed and no temporary file was left.
+inline std::map<std::string, std::string> FolderListing(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> listing;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(dir, error))) return listing;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string path = entry.path().string();
+        const fs::file_status status = fs::symlink_status(path);
+        std::string& item = listing[entry.path().filename().string()];
+        if (fs::is_symlink(status)) {
+            item = "link to " + fs::read_symlink(path).string();
+        } else if (fs::is_directory(status)) {
+            item = "folder of " + std::to_string(FolderListing(path).size());
+        } else {
+            item = "file " + ReadBytes(path);
+        }
+    }
+    return listing;
 }
