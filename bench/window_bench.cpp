@@ -4,7 +4,9 @@
 //   big.ini     100,000,000 bytes in 10-key sections: open, search for a text that is nowhere,
 //               edit a value, save
 //   deep.ini    one section of 1,000,000 entries: open, raw text view on, back to the grid
-//   line.ini    one entry of 10,000,000 bytes: open, raw text view on, back to the grid, save
+//   line.ini    one entry of 10,000,000 bytes: open, find a text in it, raw text view on, back
+//               to the grid, cell editor, edit, save
+//   name.ini    a section name of 10,000,000 bytes: open, find a text in it, save
 // Usage: window_bench [FOLDER]  (the files are made in FOLDER, default a temporary folder)
 
 #include <QAction>
@@ -145,6 +147,10 @@ int main(int argc, char** argv) {
         out << "[Line]\r\nk=" << std::string(10000000, 'x') << "\r\n";
     });
 
+    WriteFile((dir / "name.ini").string(), [](std::ofstream& out) {
+        out << "[" << std::string(10000000, 'n') << "]\r\nk=v\r\n";
+    });
+
     TBench bench(dir.string());
     bench.Run("big.ini", [&](TfrmDazIrever& window) {
         Step([&] { return &window; }, "big.ini", "search for a text that is nowhere",
@@ -157,6 +163,8 @@ int main(int argc, char** argv) {
         Step([&] { return &window; }, "deep.ini", "back to the grid", [&] { Switch(window); });
     });
     bench.Run("line.ini", [&](TfrmDazIrever& window) {
+        Step([&] { return &window; }, "line.ini", "find a text in the 10 MB value",
+             [&] { bench.Find(window, "xxx"); });
         Step([&] { return &window; }, "line.ini", "raw text view on", [&] { Switch(window); });
         Step([&] { return &window; }, "line.ini", "back to the grid", [&] { Switch(window); });
         Step([&] { return &window; }, "line.ini", "cell editor on the 10 MB value, Escape",
@@ -164,6 +172,11 @@ int main(int argc, char** argv) {
         Step([&] { return &window; }, "line.ini", "edit the value",
              [&] { EditFirstValue(window); });
         Step([&] { return &window; }, "line.ini", "save", [&] { Save(window); });
+    });
+    bench.Run("name.ini", [&](TfrmDazIrever& window) {
+        Step([&] { return &window; }, "name.ini", "find a text in the 10 MB name",
+             [&] { bench.Find(window, "nnn"); });
+        Step([&] { return &window; }, "name.ini", "save", [&] { Save(window); });
     });
     if (argc <= 1) std::filesystem::remove_all(dir);
     return 0;

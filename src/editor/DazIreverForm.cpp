@@ -497,7 +497,8 @@ QString TfrmDazIrever::StatusText(int panel) const {
 }
 
 void TfrmDazIrever::SetStatus(const QString& text) {
-    FStatusPanels[0]->setText(text);
+    // A search result can quote a value of megabytes; the panel shows a hundred characters.
+    FStatusPanels[0]->setText(ShownText(text));
 }
 
 void TfrmDazIrever::ApplyFont() {

@@ -1,6 +1,7 @@
 #include "editor/SectionListModel.h"
 
 #include "ini/Errors.h"
+#include "platform/TextCodec.h"
 
 TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -57,9 +58,10 @@ QVariant TSectionListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != 0 || index.row() < 0 || index.row() >= Count()) {
         return {};
     }
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        return FCaptions[static_cast<std::size_t>(index.row())];
-    }
+    // The caption editor gets the whole name; the list shows the start of a very long one.
+    const QString& caption = FCaptions[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole) return ShownText(caption);
+    if (role == Qt::EditRole) return caption;
     return {};
 }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/TextCodec.h"
+
 IDialogs::~IDialogs() = default;
 
 namespace {
@@ -108,7 +110,7 @@ QString ToQtFileFilter(const QString& filter) {
 
 TMsgResult TQtDialogs::MessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
                                   TMsgIcon icon, TMsgResult defaultButton) {
-    QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, nullptr);
+    QMessageBox box(ToQtIcon(icon), caption, ShownText(text), QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     const std::vector<TMsgResult> shown = ButtonsOf(buttons);
     QMessageBox::StandardButtons standard;
@@ -152,7 +154,7 @@ int TQtDialogs::ShowModal(QDialog& dialog) {
 }
 
 void TQtDialogs::ShowError(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, nullptr);
+    QMessageBox box(QMessageBox::Critical, caption, ShownText(text), QMessageBox::Ok, nullptr);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -122,3 +122,9 @@ bool CanEncode(const QString& text, TTextMode mode) {
     }
     return true;
 }
+
+QString ShownText(const QString& text, qsizetype most) {
+    if (text.size() <= most) return text;
+    const qsizetype cut = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+    return text.left(cut) + QChar(0x2026);
+}

@@ -30,3 +30,11 @@ std::string FromDisplay(const QString& text, TTextMode mode);
 // Whether FromDisplay(text, mode) keeps every character (always true in Utf8 mode for proper
 // UTF-16); callers use it to warn before a character is replaced by "?".
 bool CanEncode(const QString& text, TTextMode mode);
+
+// The most characters of a text that a list item, a status panel or a message box shows. Qt lays
+// out the whole text at every paint: a section name of megabytes froze the window for seconds
+// each time.
+constexpr qsizetype kShownTextLimit = 4096;
+
+// text, or its first `most` characters and "…" when it is longer.
+QString ShownText(const QString& text, qsizetype most = kShownTextLimit);

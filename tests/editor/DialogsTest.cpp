@@ -15,6 +15,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormStyle.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TextCodec.h"
 
 Q_DECLARE_METATYPE(TMsgButtons)
 Q_DECLARE_METATYPE(TMsgResult)
@@ -282,6 +283,29 @@ private slots:
         QCOMPARE(seenIcon, int(QMessageBox::Critical));
         QCOMPARE(seenTitle, QStringLiteral("Dazirever"));
         QCOMPARE(seenButtons, int(QMessageBox::Ok));
+    }
+
+    // A message quoting a name of megabytes shows its start only (the layout of the whole text
+    // would freeze the box).
+    void qtBoxesShowAHugeTextCut() {
+        TQtDialogs dialogs;
+        const QString huge = "Delete [" + QString(1 << 20, 'n') + "]?";
+        QStringList seen;
+        const auto answer = [&](QWidget& modal) {
+            auto& box = static_cast<QMessageBox&>(modal);
+            seen << box.text();
+            box.button(box.standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Yes)
+                ->click();
+        };
+        WhenModal(answer);
+        dialogs.ShowError(huge, QStringLiteral("Dazirever"));
+        WhenModal(answer);
+        dialogs.MessageBox(huge, QStringLiteral("Confirm"), TMsgButtons::YesNo, TMsgIcon::Question,
+                           TMsgResult::No);
+        QCOMPARE(seen.size(), 2);
+        for (const QString& text : seen) {
+            QCOMPARE(text, huge.left(kShownTextLimit) + QChar(0x2026));
+        }
     }
 
     // The open dialog gets the filter in Qt's form and hands back the chosen path.

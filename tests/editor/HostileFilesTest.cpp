@@ -166,6 +166,28 @@ private slots:
         QCOMPARE(ReadBytes(path), text);
     }
 
+    // A section name and a search result of megabytes: the list and the status panel show their
+    // start (laying out the whole text froze the window for 8 s at opening and 15 s at a find),
+    // the caption editor and the document keep every byte.
+    void aHugeNameAndAFoundHugeValueShowCut() {
+        TPaneDriver d;
+        const std::string name = std::string(1 << 20, 'n') + "z";
+        const std::string value = std::string(1 << 20, 'v') + "z";
+        const std::string path = d.OpenText("huge.ini", "[" + name + "]\nk=" + value + "\n");
+        const QModelIndex item = d.List()->model()->index(0, 0);
+        const QString shown = d.List()->model()->data(item, Qt::DisplayRole).toString();
+        QCOMPARE(shown, QString(kShownTextLimit, 'n') + QChar(0x2026));
+        QCOMPARE(d.List()->model()->data(item, Qt::EditRole).toString().size(), 1 << 20 | 1);
+
+        d.Find("vz");
+        QCOMPARE(d.Status(),
+                 ("Found [vz] in " + QString(kShownTextLimit - 14, 'v')) + QChar(0x2026));
+        QCOMPARE(d.Sections(), TLines({QString::fromStdString(name)}));
+        QTest::keyClick(d.KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(ReadBytes(path), "[" + name + "]\r\nk=" + value + "\r\n\r\n");
+        QVERIFY2(d.Fixture.Dialogs.Problems().isEmpty(), qPrintable(d.Fixture.Dialogs.Problems()));
+    }
+
     void aLongValueShowsCutButIsEditedWhole() {
         TPaneDriver d;
         d.OpenText("long.ini", "[S]\nk=" + std::string(100000, 'x') + "y\n");

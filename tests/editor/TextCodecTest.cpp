@@ -133,6 +133,24 @@ private slots:
                                                                   "b\xF0\x9F\x98\x80"
                                                                   "c"));
     }
+
+    void shownTextCutsLongTextsWholeCharactersOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString face = QString::fromUcs4(U"\U0001F600");  // two UTF-16 units
+        QTest::newRow("short") << QString("abc") << QString("abc");
+        QTest::newRow("at the limit") << QString(4, 'x') << QString(4, 'x');
+        QTest::newRow("longer") << QString(5, 'x') << QString(4, 'x') + QChar(0x2026);
+        QTest::newRow("pair at the cut")
+            << QString(3, 'x') + face + "y" << QString(3, 'x') + QChar(0x2026);
+        QTest::newRow("pair before the cut")
+            << QString(2, 'x') + face + "yy" << QString(2, 'x') + face + QChar(0x2026);
+    }
+    void shownTextCutsLongTextsWholeCharactersOnly() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(ShownText(text, 4), shown);
+    }
 };
 
 int RunTextCodecTests(int argc, char** argv) {
