@@ -190,13 +190,12 @@ void TfrmDazIrever::LoadMemo() {
         if (index < 0) {
             mmo1->clear();
         } else {
-            mmo1->setPlainText(
-                QString("This section is too large for the raw text view (%L1 lines, "
-                        "%L2 bytes, the longest line %L3 bytes). Switch back to "
-                        "the grid to edit it.")
-                    .arg(lines.Count())
-                    .arg(static_cast<qulonglong>(total))
-                    .arg(static_cast<qulonglong>(longest)));
+            mmo1->setPlainText(QString("This section is too large for the raw text view.\n\n"
+                                       "Lines: %L1\nBytes: %L2\nLongest line: %L3 bytes\n\n"
+                                       "Switch back to the grid to edit it.")
+                                   .arg(lines.Count())
+                                   .arg(static_cast<qulonglong>(total))
+                                   .arg(static_cast<qulonglong>(longest)));
         }
         mmo1->setReadOnly(true);
         FMemoHasSection = false;
