@@ -1,9 +1,10 @@
 // Checks that reading, looking up and writing take time linear in the input's size, for any
 // input: each input is repeated up to 64 KiB, 256 KiB, 1 MiB and 4 MiB, and the time per byte
-// at 4 MiB is compared with the time per byte at 64 KiB.
+// at 4 MiB is compared with the time per byte at 1 MiB (quadratic time shows as 4x there; from
+// 64 KiB, which fits the caches, memory-bound inputs also grow 3 to 5x, also printed).
 //   linearity FILE|FOLDER...      times every input (a folder: every file in it, e.g. a fuzz
-//                                 corpus); prints the inputs whose time per byte grows most,
-//                                 and exits 1 when one grows more than 4 times
+//                                 corpus); prints the inputs whose time per byte grows most
+//                                 from 1 MiB to 4 MiB, and exits 1 when one grows over 2x
 //   linearity collide N OUT       writes a file whose N keys and N section names hash into a
 //                                 narrow run of slots of this process's lookup tables: what a
 //                                 hostile file would do against a hash that every process
@@ -61,9 +62,11 @@ std::string Repeat(const std::string& unit, std::size_t size) {
 
 struct TResult {
     std::string Name;
-    double SmallNsPerByte = 0;
-    double LargeNsPerByte = 0;
-    double Growth() const { return LargeNsPerByte / std::max(SmallNsPerByte, 1e-3); }
+    double SmallNsPerByte = 0;   // at 64 KiB
+    double MiddleNsPerByte = 0;  // at 1 MiB
+    double LargeNsPerByte = 0;   // at 4 MiB
+    double Growth() const { return LargeNsPerByte / std::max(MiddleNsPerByte, 1e-3); }
+    double GrowthFromSmall() const { return LargeNsPerByte / std::max(SmallNsPerByte, 1e-3); }
 };
 
 TResult Measure(const std::string& name, const std::string& unit) {
@@ -81,6 +84,7 @@ TResult Measure(const std::string& name, const std::string& unit) {
             best = std::min(best, Work(text));
         const double nsPerByte = best * 1e9 / static_cast<double>(text.size());
         if (size == small) result.SmallNsPerByte = nsPerByte;
+        if (size == (std::size_t{1} << 20)) result.MiddleNsPerByte = nsPerByte;
         if (size == large) result.LargeNsPerByte = nsPerByte;
     }
     return result;
@@ -156,11 +160,19 @@ int main(int argc, char** argv) {
     }
     std::sort(results.begin(), results.end(),
               [](const TResult& a, const TResult& b) { return a.Growth() > b.Growth(); });
-    std::printf("%zu inputs; the largest growth of time per byte from 64 KiB to 4 MiB:\n",
-                results.size());
+    std::printf(
+        "%zu inputs; the largest growth of time per byte from 1 MiB to 4 MiB "
+        "(64 KiB / 1 MiB / 4 MiB):\n",
+        results.size());
     for (std::size_t i = 0; i < std::min<std::size_t>(results.size(), 5); ++i) {
-        std::printf("  %-48s %8.2f ns/B -> %8.2f ns/B  (%.2fx)\n", results[i].Name.c_str(),
-                    results[i].SmallNsPerByte, results[i].LargeNsPerByte, results[i].Growth());
+        const TResult& r = results[i];
+        std::printf("  %-44s %7.2f / %7.2f / %7.2f ns/B  %.2fx (%.2fx from 64 KiB)\n",
+                    r.Name.c_str(), r.SmallNsPerByte, r.MiddleNsPerByte, r.LargeNsPerByte,
+                    r.Growth(), r.GrowthFromSmall());
     }
-    return !results.empty() && results[0].Growth() > 4 ? 1 : 0;
+    double worstFromSmall = 0;
+    for (const TResult& r : results)
+        worstFromSmall = std::max(worstFromSmall, r.GrowthFromSmall());
+    std::printf("largest growth from 64 KiB to 4 MiB: %.2fx\n", worstFromSmall);
+    return !results.empty() && results[0].Growth() > 2 ? 1 : 0;
 }
