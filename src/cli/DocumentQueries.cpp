@@ -9,8 +9,7 @@ bool HasKey(const TMemIniFile& doc, std::string_view section, std::string_view k
 }
 
 bool DeleteExistingKey(TMemIniFile& doc, std::string_view section, std::string_view key) {
-    if (!HasKey(doc, section, key))
-        return false;
+    if (!HasKey(doc, section, key)) return false;
     doc.DeleteKey(section, key);
     return true;
 }

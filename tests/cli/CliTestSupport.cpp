@@ -18,8 +18,7 @@ std::vector<std::string> ExpandArgs(const std::vector<std::string>& args, const 
     for (std::string arg : args) {
         for (const auto& [name, value] : placeholders) {
             const std::size_t at = arg.find(name);
-            if (at != std::string::npos)
-                arg.replace(at, name.size(), value);
+            if (at != std::string::npos) arg.replace(at, name.size(), value);
         }
         expanded.push_back(std::move(arg));
     }

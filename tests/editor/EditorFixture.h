@@ -20,8 +20,8 @@ class TEditorFixture {
 public:
     TEditorFixture() {
         CreateGlobalOptions();
-        FAssociation = std::make_unique<TAssociation>("/opt/dazirever/DazIrever",
-                                                      FDir.File("registry.txt"));
+        FAssociation =
+            std::make_unique<TAssociation>("/opt/dazirever/DazIrever", FDir.File("registry.txt"));
     }
     ~TEditorFixture() {
         Window.reset();
