@@ -1,36 +1,40 @@
 #!/usr/bin/env bash
-# Runs a fuzzer once on each of a set of large inputs, made afresh in a temporary folder (too big
-# to store, and longer than the fuzzer's generated inputs): a 1 MB line, 100,000 headers, 1 MB
-# of lone CRs, of LF CR pairs, of NUL bytes and of bytes that are not UTF-8, byte-order marks
-# before all of them. Usage: run_large_inputs.sh FUZZER
+# Runs a fuzzer once on each of a set of large inputs, made afresh in a temporary folder with
+# coreutils alone (too big to store, and longer than the fuzzer's generated inputs): a 1 MB line
+# and header, 100,000 headers and keys (distinct, and the same one over and over), about 1 MB
+# each of lone CRs, LF CR pairs, NUL bytes, bytes that are not UTF-8, byte-order marks, batch
+# lines and escapes; each also with a byte-order mark in front. Usage: run_large_inputs.sh FUZZER
 set -euo pipefail
 fuzzer=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work" <<'PY'
-import os, sys
-out = sys.argv[1]
-mb = 1 << 20
-inputs = {
-    "long-line": b"[S]\nk=" + b"x" * mb + b"\n",
-    "long-header": b"[" + b"h" * mb + b"]\nk=v\n",
-    "headers": b"".join(b"[s%d]\n" % i for i in range(100000)),
-    "same-headers": b"[s]\nk=v\n" * 100000,
-    "keys": b"[S]\n" + b"".join(b"key%d=value\n" % i for i in range(100000)),
-    "same-keys": b"[S]\n" + b"Key=value\n" * 100000,
-    "lone-cr": b"[S]\rk=v\r" * (mb // 8),
-    "lf-cr": b"[S]\n\rk=v\n\r" * (mb // 10),
-    "nul": b"\0" * mb,
-    "not-utf8": bytes(range(128, 256)) * (mb // 128),
-    "boms": b"\xEF\xBB\xBF" * (mb // 3),
-    "set-lines": b"".join(b"set\tS\tk%d\tv\n" % i for i in range(100000)),
-    "escapes": b"set\tS\tk\t" + b"\\x41\\t" * (mb // 6) + b"\n",
+export LC_ALL=C
+mb=1048576
+# rep UNIT BYTES: UNIT (printf escapes) repeated to at least BYTES bytes.
+rep() {
+    local s
+    s=$(printf "$1"; printf x)
+    s=${s%x}
+    while ((${#s} < $2)); do s=$s$s; done
+    printf '%s' "$s"
 }
-for name, data in inputs.items():
-    with open(os.path.join(out, name), "wb") as f:
-        f.write(data)
-    with open(os.path.join(out, name + "-bom"), "wb") as f:
-        f.write(b"\xEF\xBB\xBF" + data)
-PY
+cd "$work"
+{ printf '[S]\nk='; rep x $mb; printf '\n'; } >long-line
+{ printf '['; rep h $mb; printf ']\nk=v\n'; } >long-header
+seq 0 99999 | sed 's/.*/[s&]/' >headers
+rep '[s]\nk=v\n' 800000 >same-headers
+{ echo '[S]'; seq 0 99999 | sed 's/.*/key&=value/'; } >keys
+{ echo '[S]'; rep 'Key=value\n' 1000000; } >same-keys
+rep '[S]\rk=v\r' $mb >lone-cr
+rep '[S]\n\rk=v\n\r' $mb >lf-cr
+head -c $mb /dev/zero >nul
+high=''
+for i in $(seq 128 255); do high+=$(printf "\\$(printf %o "$i")"); done
+rep "$high" $mb >not-utf8
+rep '\xEF\xBB\xBF' $mb >boms
+seq 0 99999 | sed 's/.*/set\tS\tk&\tv/' >set-lines
+{ printf 'set\tS\tk\t'; rep '\\x41\\t' $mb; printf '\n'; } >escapes
+for name in *; do { printf '\xEF\xBB\xBF'; cat "$name"; } >"$name-bom"; done
+cd - >/dev/null
 # Given files (not folders), libFuzzer runs each input once, whole, and stops at the first fault.
 "$fuzzer" -rss_limit_mb=4096 -timeout=120 "$work"/* 2>&1 | tail -n 3
