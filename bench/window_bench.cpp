@@ -7,6 +7,7 @@
 //   line.ini    one entry of 10,000,000 bytes: open, find a text in it, raw text view on, back
 //               to the grid, cell editor, edit, save
 //   name.ini    a section name of 10,000,000 bytes: open, find a text in it, save
+//   sections.ini  1,000,000 empty sections: open, search for a text that is nowhere, save
 // Usage: window_bench [FOLDER]  (the files are made in FOLDER, default a temporary folder)
 
 #include <QAction>
@@ -46,7 +47,7 @@ double Step(const std::function<QWidget*()>& window, const char* file, const cha
     window()->repaint();
     QApplication::processEvents();
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    std::printf("%-10s %-40s %10.0f ms\n", file, what, ms);
+    std::printf("%-12s %-48s %8.0f ms\n", file, what, ms);
     std::fflush(stdout);
     return ms;
 }
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
         out << "[" << std::string(10000000, 'n') << "]\r\nk=v\r\n";
     });
 
+    WriteFile((dir / "sections.ini").string(), [](std::ofstream& out) {
+        for (int i = 0; i < 1000000; ++i)
+            out << "[section " << i << "]\r\n";
+    });
+
     TBench bench(dir.string());
     bench.Run("big.ini", [&](TfrmDazIrever& window) {
         Step([&] { return &window; }, "big.ini", "search for a text that is nowhere",
@@ -177,6 +183,11 @@ int main(int argc, char** argv) {
         Step([&] { return &window; }, "name.ini", "find a text in the 10 MB name",
              [&] { bench.Find(window, "nnn"); });
         Step([&] { return &window; }, "name.ini", "save", [&] { Save(window); });
+    });
+    bench.Run("sections.ini", [&](TfrmDazIrever& window) {
+        Step([&] { return &window; }, "sections.ini", "search for a text that is nowhere",
+             [&] { bench.Find(window, "no such text anywhere"); });
+        Step([&] { return &window; }, "sections.ini", "save", [&] { Save(window); });
     });
     if (argc <= 1) std::filesystem::remove_all(dir);
     return 0;
