@@ -21,14 +21,6 @@ namespace {
 constexpr int kClientWidth = 316 - 8;
 constexpr int kClientHeight = 233 - 27;
 
-template <class T>
-T* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
     auto* edit = Place<QLineEdit>(parent, name, left, top, 225, 22);
     // No length limit: a find text is never cut.

@@ -72,14 +72,6 @@ protected:
     }
 };
 
-template <class T>
-T* Place(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width, int height) {
     auto* button = Place<QPushButton>(parent, name, left, top, width, height);

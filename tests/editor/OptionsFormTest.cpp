@@ -19,6 +19,7 @@
 #include "settings/Association.h"
 #include "settings/OptionsForm.h"
 #include "support/FileSizeLimit.h"
+#include "support/ListEntries.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -39,13 +40,6 @@ TStringList ListOf(std::initializer_list<const char*> lines) {
     for (const char* line : lines)
         list.Add(line);
     return list;
-}
-
-std::vector<std::string> LinesOf(const TStringList& list) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Strings(i));
-    return lines;
 }
 
 // The value lines of one key in a registry store file (key names compare ignoring case); empty
@@ -377,7 +371,7 @@ private slots:
         f.Dialogs.ShowModal(f.Form);
         QTRY_COMPARE(f.List().rowCount(), 4);
         QCOMPARE(f.Caption(3), QStringLiteral("   "));
-        QCOMPARE(LinesOf(f.Form.GetAssociateList()),
+        QCOMPARE(Entries(f.Form.GetAssociateList()),
                  (std::vector<std::string>{"ini=0", "txt=-1", " cfg =-1"}));
     }
 
@@ -435,7 +429,7 @@ private slots:
         QCOMPARE(f.Dialogs.ShowModal(f.Form), int(QDialog::Accepted));
         QVERIFY(stillOpenAfterEnter);
         QCOMPARE(f.List().rowCount(), 2);
-        QCOMPARE(LinesOf(f.Form.GetAssociateList()), (std::vector<std::string>{"ini=0"}));
+        QCOMPARE(Entries(f.Form.GetAssociateList()), (std::vector<std::string>{"ini=0"}));
         // The empty extension was registered: its key is the one ending in "FileExts\.".
         QCOMPARE(StoreValues(f.Store, kFileExts), kNamesProgram);
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));

@@ -20,6 +20,7 @@
 #include "WindowDriver.h"
 #include "ini/TextRules.h"
 #include "platform/Application.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -72,20 +73,13 @@ bool HasKey(const std::string& store, const std::string& keyLine) {
 
 using TLines = std::vector<std::string>;
 
-TLines Lines(const TStringList& list) {
-    TLines lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Strings(i));
-    return lines;
-}
-
 // The settings of the store, one text, to see that nothing changed.
 std::string Settings() {
     const TIniOptions& o = *IniOptions;
     std::string text = o.FontName + "|" + std::to_string(o.FontSize) + "|" +
                        (o.Backup ? "B" : "b") + (o.LoadLastFile ? "L" : "l") +
                        (o.EnableAssociate ? "E" : "e") + "|" + o.ExternalEditor + "|";
-    for (const std::string& line : Lines(o.AssociateList))
+    for (const std::string& line : Entries(o.AssociateList))
         text += line + ";";
     return text;
 }
@@ -280,7 +274,7 @@ private slots:
         QCOMPARE(ValuesOf(store, ExtKey("ini")), TLines({kEmptied}));
         QCOMPARE(ValuesOf(store, ExtKey("txt")), TLines({kEmptied}));
         QVERIFY(!HasKey(store, kAppKey));
-        QCOMPARE(Lines(IniOptions->AssociateList), TLines({"ini=-1", "txt=-1"}));
+        QCOMPARE(Entries(IniOptions->AssociateList), TLines({"ini=-1", "txt=-1"}));
     }
 
     void cancelEscOrTheFrameChangeNothing_data() {

@@ -16,6 +16,7 @@
 #include "editor/ValueListEditor.h"
 #include "ini/Errors.h"
 #include "platform/ScriptedDialogs.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ TStringList Lines(std::initializer_list<const char*> lines) {
     for (const char* line : lines)
         list.Add(line);
     return list;
-}
-
-std::vector<std::string> ToVector(const TStringList& list) {
-    std::vector<std::string> result;
-    for (int i = 0; i < list.Count(); ++i)
-        result.push_back(list.Strings(i));
-    return result;
 }
 
 }  // namespace
@@ -156,7 +150,7 @@ private slots:
         Type("k");
         QVERIFY(FGrid->EditorMode());
         Key(Qt::Key_Return);
-        QCOMPARE(ToVector(FGrid->Strings()), (std::vector<std::string>{"k="}));
+        QCOMPARE(Entries(FGrid->Strings()), (std::vector<std::string>{"k="}));
         QCOMPARE(FGrid->RowCount(), 2);
         // Deleting the only line brings the empty row back.
         FGrid->DeleteRow(1);
@@ -182,7 +176,7 @@ private slots:
             Key(Qt::Key_Up);
         }
         QCOMPARE(Log(), QString("validate 1 2 port=81 list=0 | select 1 1"));
-        QCOMPARE(ToVector(FGrid->Strings()), (std::vector<std::string>{"host=alpha", "port=81"}));
+        QCOMPARE(Entries(FGrid->Strings()), (std::vector<std::string>{"host=alpha", "port=81"}));
         QCOMPARE(FGrid->Row(), 1);
         QVERIFY(!FGrid->EditorMode());
     }
@@ -292,7 +286,7 @@ private slots:
         QCOMPARE(FGrid->RowCount(), 3);
         QCOMPARE(FGrid->Row(), 1);
         QCOMPARE(FGrid->Cells(0, FGrid->Row()), std::string("host"));
-        QCOMPARE(ToVector(FGrid->Strings()), (std::vector<std::string>{"host=alpha", "port=80"}));
+        QCOMPARE(Entries(FGrid->Strings()), (std::vector<std::string>{"host=alpha", "port=80"}));
     }
 
     void addCommandLearnsWhetherARowWasAdded() {
@@ -328,7 +322,7 @@ private slots:
         Key(Qt::Key_Up);
         QCOMPARE(Log(), QString("inserted 3 | validate 1 3 =1 list=0 | select 0 3 | validate 0 3 "
                                 "k=1 list=0 | select 0 2"));
-        QCOMPARE(ToVector(FGrid->Strings()),
+        QCOMPARE(Entries(FGrid->Strings()),
                  (std::vector<std::string>{"host=alpha", "port=80", "k=1"}));
     }
 
@@ -348,7 +342,7 @@ private slots:
         FEvents.clear();
         ClickCell(1, 3);
         QCOMPARE(Log(), QString("select 1 3"));
-        QCOMPARE(ToVector(FGrid->Strings()), (std::vector<std::string>{"a=1", "b=2"}));
+        QCOMPARE(Entries(FGrid->Strings()), (std::vector<std::string>{"a=1", "b=2"}));
         QCOMPARE(FGrid->Row(), 2);
         QCOMPARE(FGrid->Cells(0, 2), std::string("b"));
     }
@@ -359,7 +353,7 @@ private slots:
         Key(Qt::Key_Return);
         Key(Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Log(), QString("deleted 1"));
-        QCOMPARE(ToVector(FGrid->Strings()), (std::vector<std::string>{"port=80"}));
+        QCOMPARE(Entries(FGrid->Strings()), (std::vector<std::string>{"port=80"}));
         QCOMPARE(FGrid->Row(), 1);
         // The dropped change is not validated later either.
         Key(Qt::Key_Tab);

@@ -2,6 +2,7 @@
 
 #include "ini/Errors.h"
 #include "ini/StringList.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -11,13 +12,6 @@ List Make(std::initializer_list<const char*> lines) {
     for (const char* line : lines)
         list.Add(line);
     return list;
-}
-
-std::vector<std::string> Entries(const TStringList& list) {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list.Strings(i));
-    return out;
 }
 
 }  // namespace

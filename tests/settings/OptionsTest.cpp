@@ -11,19 +11,13 @@
 #include "SettingsTestSupport.h"
 #include "ini/Errors.h"
 #include "settings/Options.h"
+#include "support/ListEntries.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
 namespace {
 
 using TLines = std::vector<std::string>;
-
-TLines Lines(const TStringList& list) {
-    TLines lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list.Strings(i));
-    return lines;
-}
 
 struct TSettings {
     std::int32_t FontSize;
@@ -59,7 +53,7 @@ TEST(OptionsTest, DefaultsWithoutFileAndNothingWrittenUntilAsked) {
         TIniOptions options;
         options.OpenOptions(path);
         ExpectSettings(options, kDefaults);
-        EXPECT_EQ(Lines(options.AssociateList), TLines{"ini=0"});
+        EXPECT_EQ(Entries(options.AssociateList), TLines{"ini=0"});
         EXPECT_TRUE(options.RecentFiles.Empty());
         options.AddRecentFile("/d/a.ini");
         options.WriteOptions();
@@ -102,14 +96,14 @@ TEST(OptionsTest, AssociateListIsTheSectionsLinesOrIniZero) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Fixture);
         options.OpenOptions(FixturePath(c.Fixture));
-        EXPECT_EQ(Lines(options.AssociateList), c.Expected);
+        EXPECT_EQ(Entries(options.AssociateList), c.Expected);
     }
 }
 
 TEST(OptionsTest, RecentFilesAreTheKeyNamesCutAtTheFirstEquals) {
     TIniOptions options;
     options.OpenOptions(FixturePath("options-recent-files-first.ini"));
-    EXPECT_EQ(Lines(options.RecentFiles), (TLines{"/data/b.ini", "/data/A.ini", "/data/x"}));
+    EXPECT_EQ(Entries(options.RecentFiles), (TLines{"/data/b.ini", "/data/A.ini", "/data/x"}));
     options.OpenOptions(FixturePath("options-partial.ini"));
     EXPECT_TRUE(options.RecentFiles.Empty());
 }
@@ -121,10 +115,10 @@ TEST(OptionsTest, AddRecentFileMovesOrInsertsAtTheTop) {
     EXPECT_FALSE(options.AddRecentFile("/D/A.INI"));  // entry 0 up to letter case: no change
     EXPECT_TRUE(options.AddRecentFile("/d/b.ini"));
     EXPECT_TRUE(options.AddRecentFile("/d/c.ini"));
-    EXPECT_EQ(Lines(options.RecentFiles), (TLines{"/d/c.ini", "/d/b.ini", "/d/a.ini"}));
+    EXPECT_EQ(Entries(options.RecentFiles), (TLines{"/d/c.ini", "/d/b.ini", "/d/a.ini"}));
 
     EXPECT_TRUE(options.AddRecentFile("/D/A.ini"));  // moves, keeping the stored spelling
-    EXPECT_EQ(Lines(options.RecentFiles), (TLines{"/d/a.ini", "/d/c.ini", "/d/b.ini"}));
+    EXPECT_EQ(Entries(options.RecentFiles), (TLines{"/d/a.ini", "/d/c.ini", "/d/b.ini"}));
 
     // Only ASCII letters fold: e-acute and E-acute are different paths.
     EXPECT_TRUE(options.AddRecentFile("/d/\xE9.ini"));
@@ -166,7 +160,7 @@ TEST(OptionsTest, RecentPathWithEqualsComesBackCut) {
 
     TIniOptions next;
     next.OpenOptions(path);
-    EXPECT_EQ(Lines(next.RecentFiles), TLines{"/d/x"});
+    EXPECT_EQ(Entries(next.RecentFiles), TLines{"/d/x"});
 }
 
 TEST(OptionsTest, EntriesDifferingOnlyInCaseAreSavedAsOneLine) {
@@ -175,7 +169,7 @@ TEST(OptionsTest, EntriesDifferingOnlyInCaseAreSavedAsOneLine) {
     WriteBytes(path, "[Recent Files]\r\n/d/A.ini=\r\n/d/b.ini=\r\n/d/a.ini=\r\n");
     TIniOptions options;
     options.OpenOptions(path);
-    EXPECT_EQ(Lines(options.RecentFiles), (TLines{"/d/A.ini", "/d/b.ini", "/d/a.ini"}));
+    EXPECT_EQ(Entries(options.RecentFiles), (TLines{"/d/A.ini", "/d/b.ini", "/d/a.ini"}));
     options.SaveRecentFiles();
     // The later entry replaces the earlier line in its place, with its own spelling.
     EXPECT_EQ(ReadBytes(path), "[Recent Files]\r\n/d/a.ini=\r\n/d/b.ini=\r\n\r\n");
@@ -243,7 +237,7 @@ TEST(OptionsTest, FailedWriteToAFolderKeepsMemoryForALaterWrite) {
     options.FontSize = 14;
     options.WriteOptions();
     EXPECT_THROW(options.UpdateOptionsFile(), EFCreateError);
-    EXPECT_EQ(Lines(options.RecentFiles), TLines{"/d/a.ini"});
+    EXPECT_EQ(Entries(options.RecentFiles), TLines{"/d/a.ini"});
     EXPECT_EQ(options.FontSize, 14);
 
     std::filesystem::remove(path);
