@@ -1,6 +1,8 @@
 #include "cli/CliCommands.h"
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "ini/Errors.h"
 #include "ini/Format.h"
 #include "ini/MemIniFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -51,8 +54,22 @@ struct TCommandLine {
     bool Backup = false;
     bool DryRun = false;
     std::optional<std::string> Output;
+    // How long a writing command waits for another program's lock on the file it writes.
+    std::chrono::milliseconds Wait = kDefaultLockWait;
     std::vector<std::string> Operands;  // FILE first
 };
+
+// SECONDS of --wait: a non-negative decimal number, at most a day.
+std::chrono::milliseconds ParseWait(const std::string& text) {
+    const bool digits =
+        !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+        text.find_first_of("0123456789") != std::string::npos && text.find('.') == text.rfind('.');
+    const double seconds = digits ? std::strtod(text.c_str(), nullptr) : -1.0;
+    if (seconds < 0 || seconds > 86400) {
+        throw TUsageError{Format("--wait takes a number of seconds, not '%s'", {text})};
+    }
+    return std::chrono::milliseconds{static_cast<long long>(seconds * 1000.0 + 0.5)};
+}
 
 const TCommandShape* FindCommand(std::string_view name) {
     for (const TCommandShape& shape : kCommands) {
@@ -86,18 +103,26 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return line;
         }
         const bool isOutput = arg == "--output" || arg.starts_with("--output=");
-        const bool known = arg == "--backup" || arg == "--dry-run" || isOutput;
+        const bool isWait = arg == "--wait" || arg.starts_with("--wait=");
+        const bool known = arg == "--backup" || arg == "--dry-run" || isOutput || isWait;
         if (!known) throw TUsageError{Format("unknown option '%s'", {arg})};
         const bool allowed = (shape.Options == TOptions::Batch) ||
                              (shape.Options == TOptions::Write && arg != "--dry-run");
         if (!allowed) {
-            const std::string_view name = isOutput ? std::string_view("--output") : arg;
+            const std::string_view name = isOutput ? std::string_view("--output")
+                                          : isWait ? std::string_view("--wait")
+                                                   : std::string_view(arg);
             throw TUsageError{Format("%s does not take %s", {shape.Name, name})};
         }
         if (arg == "--backup") {
             line.Backup = true;
         } else if (arg == "--dry-run") {
             line.DryRun = true;
+        } else if (isWait) {
+            if (arg == "--wait" && i + 1 >= args.size()) {
+                throw TUsageError{"--wait needs a number of seconds"};
+            }
+            line.Wait = ParseWait(arg == "--wait" ? args[++i] : arg.substr(7));
         } else {
             if (line.Output) throw TUsageError{"--output given twice"};
             if (arg == "--output") {
@@ -163,6 +188,32 @@ private:
     bool FBackupTried = false;
 };
 
+// Takes the lock of the file the command writes (FILE, or OUT with --output) before FILE is
+// read; the caller holds it until the new file is in place, so two writers never both work from
+// the same old content. Waits up to --wait for another holder.
+void LockTarget(TFileLock& lock, const TCommandLine& line) {
+    const std::string& target = line.Output ? *line.Output : line.Operands[0];
+    if (lock.Acquire(target, line.Wait) == TLockResult::Busy) throw EFileLocked(target);
+}
+
+// Whether a script has a command that changes the document or writes it.
+bool ScriptWrites(const TBatchScript& script) {
+    for (const TBatchCommand& command : script.Commands()) {
+        switch (command.Op) {
+            case TBatchOp::Set:
+            case TBatchOp::SetNumber:
+            case TBatchOp::SetFlag:
+            case TBatchOp::Del:
+            case TBatchOp::Erase:
+            case TBatchOp::Save:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
     TBatchScript script;
     std::string error;
@@ -170,6 +221,8 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
         err << kProgram << ": " << error << '\n';
         return CliError;
     }
+    TFileLock lock;
+    if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line);
     TMemIniFile doc(line.Operands[0]);
     if (line.Output) doc.ChangePath(*line.Output, false);
     TSaver saver(doc, line);
@@ -182,6 +235,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (name == "batch") return RunBatch(line, in, out, err);
 
     const std::vector<std::string>& a = line.Operands;
+    TFileLock lock;
+    if (line.Shape->Options == TOptions::Write) LockTarget(lock, line);
     TMemIniFile doc(a[0]);
     if (line.Output) doc.ChangePath(*line.Output, false);
     TSaver saver(doc, line);
@@ -242,6 +297,8 @@ OPT:
                   an existing .bak is never replaced
   --output OUT    write OUT instead; FILE is left untouched
   --dry-run       (batch) run the commands but write no file
+  --wait SECONDS  wait this long (default 5) when another program holds the lock of the file
+                  to be written, then give up with exit 2 and the file untouched
   --              ends the options
 
 Batch: one command a line, words separated by TAB; empty lines are skipped. Inside a word
@@ -258,8 +315,12 @@ line. The whole script is checked before anything runs: an unknown command or a 
 of words changes nothing and exits 2 naming the line. The file is saved at the end when
 something changed since the last save (never with --dry-run).
 
+A writing command holds a lock on the file it writes (flock on the file, or on its folder while
+the file does not exist) from before it reads FILE until the new file is in place; a killed
+holder's lock goes with it. FILE must be a regular file.
+
 Exit status: 0 done; 1 get found no such key and had no DEFAULT; 2 usage or file error (the
-file is left as it was).
+file is left as it was), or the file stayed locked by another program.
 )";
 }
 

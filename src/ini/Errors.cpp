@@ -12,3 +12,6 @@ EWriteError::EWriteError() : EStreamError("Stream write error") {}
 
 EStringListError::EStringListError(long long index)
     : Exception(Format("List index out of bounds (%d)", {index})) {}
+
+EFileLocked::EFileLocked(const std::string& path)
+    : EFileStreamError(Format("%s is locked by another program", {path})) {}

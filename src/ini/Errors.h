@@ -35,6 +35,13 @@ public:
     explicit EFCreateError(const std::string& path);
 };
 
+// "%s is locked by another program": another writer held the file's lock for longer than
+// the wait.
+class EFileLocked final : public EFileStreamError {
+public:
+    explicit EFileLocked(const std::string& path);
+};
+
 // "Stream write error": fewer bytes written than the text holds.
 class EWriteError final : public EStreamError {
 public:

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 1 << 20;
-// Devices and pipes are read until their end, but never beyond this.
+// A file that grows while it is read is read until its end, but never beyond this.
 constexpr std::size_t kMaxStreamRead = std::size_t{1} << 30;
 
 class TFd {
@@ -175,6 +175,12 @@ bool FileExists(const std::string& path) {
 
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
     if (path.empty()) return TReadResult::Missing;
+    // Only regular files are documents: a pipe, device or socket is refused before it is opened
+    // (opening some has effects of its own, and reading a pipe can wait for ever).
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode)) {
+        return TReadResult::CannotOpen;
+    }
     TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.Valid()) {
         struct stat st {};
@@ -183,11 +189,11 @@ TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return TReadResult::CannotOpen;
     if (S_ISDIR(st.st_mode)) return TReadResult::Missing;
-    // Opened without blocking so that a pipe without a writer cannot hang the open; reads block.
+    // The name may have been given to something else since it was looked at.
+    if (!S_ISREG(st.st_mode)) return TReadResult::CannotOpen;
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    const std::size_t expected =
-        S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : std::size_t{65535};
+    const std::size_t expected = static_cast<std::size_t>(st.st_size);
     return ReadAll(fd.Get(), expected, bytes) ? TReadResult::Ok : TReadResult::CannotOpen;
 }
 

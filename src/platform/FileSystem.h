@@ -34,7 +34,8 @@ struct TFileBytes {
 enum class TReadResult { Ok, Missing, CannotOpen };
 
 // Reads the whole file. Missing: the path is empty, names nothing or names a folder.
-// CannotOpen: the file exists but cannot be opened or read.
+// CannotOpen: the file exists but cannot be opened or read, or is no regular file (a pipe, a
+// device or a socket is refused at once, without opening it).
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes);
 
 // Buffered output to one descriptor; remembers the first failure and then ignores the rest.

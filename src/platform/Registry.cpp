@@ -7,6 +7,7 @@
 #include "ini/Format.h"
 #include "ini/TextRules.h"
 #include "platform/AppPaths.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -241,6 +242,16 @@ std::unique_ptr<TRegNode> LoadStore(const std::string& path) {
     return root;
 }
 
+// Takes the store file's lock for a change: from before the tree is read until the new file is
+// in place, so that two processes changing the store never both start from the same old tree.
+// The folder is made first, as the write needs it anyway. False when another holder kept it.
+bool LockStore(const std::string& path, TFileLock& lock) {
+    if (path.empty()) return true;
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
+    return lock.Acquire(path, kDefaultLockWait) == TLockResult::Locked;
+}
+
 // Replaces the store file with the tree; false when it cannot be written.
 bool SaveStore(const std::string& path, const TRegNode& root) {
     if (path.empty()) return false;
@@ -270,6 +281,8 @@ TRegistry::~TRegistry() {
 bool TRegistry::OpenRegKey(std::string_view path, bool canCreate) {
     TKeyPath names;
     if (!SplitKeyPath(path, names)) return false;
+    TFileLock lock;
+    if (canCreate && !LockStore(FStorePath, lock)) return false;
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     if (FindKey(*root, names) == nullptr) {
         if (!canCreate) return false;
@@ -291,6 +304,8 @@ void TRegistry::WriteRegString(std::string_view name, std::string_view value) {
         return ERegistryException(Format("Failed to set data for '%s'", {name}));
     };
     if (!FKeyOpen) throw fail();
+    TFileLock lock;
+    if (!LockStore(FStorePath, lock)) throw fail();
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     TRegNode* key = FindKey(*root, FCurrentKey);
     if (key == nullptr) throw fail();
@@ -308,6 +323,8 @@ bool TRegistry::RegKeyExists(std::string_view path) {
 bool TRegistry::DeleteRegKey(std::string_view path) {
     TKeyPath names;
     if (!SplitKeyPath(path, names) || names.empty()) return false;
+    TFileLock lock;
+    if (!LockStore(FStorePath, lock)) return false;
     const std::unique_ptr<TRegNode> root = LoadStore(FStorePath);
     const std::string leaf = names.back();
     names.pop_back();

@@ -7,8 +7,11 @@
 //
 // The whole tree lives in one store file, read afresh by every operation and replaced safely
 // (temporary file + rename) by every change, so several registry objects, or processes, see each
-// other's changes. A missing store file is an empty tree; a store file that cannot be read or
-// parsed raises ERegistryException naming the file and is never replaced.
+// other's changes. A change holds the store file's lock (TFileLock) from its read to its write,
+// so changes from several processes never undo each other; a lock held elsewhere for longer than
+// the default wait fails the change as a store that cannot be written does. A missing store file is
+// an empty tree; a store file that cannot be read or parsed raises ERegistryException naming the
+// file and is never replaced.
 //
 // Store file format (text, LF line ends): the first line is "DazIrever registry store 1"; then
 // one line per key, parents first:  key "Name1" "Name2" ...  (the full path, one quoted name per

@@ -2,11 +2,24 @@
 
 #include <utility>
 
+#include "ini/Errors.h"
+#include "platform/FileLock.h"
+
 namespace {
 
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kAssociateList = "Associate List";
 constexpr std::string_view kRecentFiles = "Recent Files";
+
+// Writes doc to its file under the file's lock, so that another program's read-modify-write of
+// the same file is never interleaved with this write.
+void SaveLocked(TMemIniFile& doc) {
+    TFileLock lock;
+    if (lock.Acquire(doc.Path(), kDefaultLockWait) == TLockResult::Busy) {
+        throw EFileLocked(doc.Path());
+    }
+    doc.Save();
+}
 
 }  // namespace
 
@@ -47,7 +60,7 @@ void TIniOptions::WriteOptions() {
 }
 
 void TIniOptions::UpdateOptionsFile() {
-    if (HasFile()) FIniFile->Save();
+    if (HasFile()) SaveLocked(*FIniFile);
 }
 
 bool TIniOptions::HasFile() const {
@@ -71,7 +84,7 @@ void TIniOptions::SaveRecentFiles() {
     for (int i = 0; i < RecentFiles.Count(); ++i) {
         FIniFile->WriteString(kRecentFiles, RecentFiles[i], "");
     }
-    if (HasFile()) FIniFile->Save();
+    if (HasFile()) SaveLocked(*FIniFile);
 }
 
 void CreateGlobalOptions() {

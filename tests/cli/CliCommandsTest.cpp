@@ -277,6 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{{"normalize", "--output", "@OUT", "--output", "@OUT", "@FILE"},
                    "--output given twice"},
         TUsageCase{{"normalize", ""}, "FILE is an empty name"},
+        TUsageCase{{"get", "--wait", "1", "@FILE", "S", "K"}, "get does not take --wait"},
+        TUsageCase{{"set", "--wait"}, "--wait needs a number of seconds"},
+        TUsageCase{{"set", "--wait", "-1", "@FILE", "S", "K", "V"},
+                   "--wait takes a number of seconds, not '-1'"},
+        TUsageCase{{"set", "--wait=1.2.3", "@FILE", "S", "K", "V"},
+                   "--wait takes a number of seconds, not '1.2.3'"},
+        TUsageCase{{"batch", "--wait", "ten", "@FILE"},
+                   "--wait takes a number of seconds, not 'ten'"},
         TUsageCase{{"set", "--output", "@OUT", "@FILE", "S", "K"},
                    "set takes [OPT] FILE SECTION KEY VALUE"}));
 

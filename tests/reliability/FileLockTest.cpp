@@ -1,0 +1,140 @@
+// TFileLock: the lock every read-modify-write holds. Two holders exclude each other, whatever the
+// target is (a file, a file not made yet, a file in a folder that takes no new file); a holder
+// that replaced the file hands the lock on to the new file; pipes never hang it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/FileLock.h"
+#include "support/TestFiles.h"
+#include "support/Unprivileged.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kNoWait{0};
+
+struct TTarget {
+    const char* Name;
+    // Prepares dir (made by root when the test runs as root) and gives the path to lock.
+    std::function<std::string(const TTempDir& dir)> Make;
+};
+
+// Two lock objects of one process exclude each other as two processes do (each has its own
+// open file): the second gives up while the first holds it and gets it once it is let go.
+void ExpectExclusive(const std::string& path) {
+    TFileLock first;
+    ASSERT_EQ(first.Acquire(path, kNoWait), TLockResult::Locked);
+    EXPECT_TRUE(first.Held());
+    TFileLock second;
+    EXPECT_EQ(second.Acquire(path, milliseconds{20}), TLockResult::Busy);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Acquire(path, kNoWait), TLockResult::Locked);
+    EXPECT_TRUE(second.Held());
+}
+
+TEST(FileLockTest, TwoHoldersExcludeEachOtherForEveryKindOfTarget) {
+    const TTarget targets[] = {
+        {"existing file",
+         [](const TTempDir& dir) {
+             WriteBytes(dir.File("a.ini"), "[S]\r\n");
+             return dir.File("a.ini");
+         }},
+        {"file not made yet", [](const TTempDir& dir) { return dir.File("new.ini"); }},
+        {"read-only file",
+         [](const TTempDir& dir) {
+             WriteBytes(dir.File("ro.ini"), "[S]\r\n");
+             ::chmod(dir.File("ro.ini").c_str(), 0444);
+             return dir.File("ro.ini");
+         }},
+    };
+    for (const TTarget& target : targets) {
+        SCOPED_TRACE(target.Name);
+        TTempDir dir;
+        ExpectExclusive(target.Make(dir));
+    }
+}
+
+// A folder that takes no new file (no lock file can be made there) still gives a lock, for a
+// file in it and for a name not made yet.
+TEST(FileLockTest, AReadOnlyFolderStillLocks) {
+    TTempDir dir;
+    WriteBytes(dir.File("a.ini"), "[S]\r\n");
+    ASSERT_EQ(::chmod(dir.File("a.ini").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    const bool ran = RunUnprivileged([&dir] {
+        ASSERT_NE(::access(dir.Path().c_str(), W_OK), 0) << "the folder must refuse new files";
+        ExpectExclusive(dir.File("a.ini"));
+        ExpectExclusive(dir.File("not-made.ini"));
+    });
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user";
+}
+
+// A save puts a new file in place of the locked one. A writer that waited meanwhile must end up
+// holding the lock of the new file, or a third writer could take that one at the same time.
+TEST(FileLockTest, AWaiterEndsUpHoldingTheFileThatReplacedTheLockedOne) {
+    TTempDir dir;
+    const std::string path = dir.File("a.ini");
+    WriteBytes(path, "old");
+    TFileLock first;
+    ASSERT_EQ(first.Acquire(path, kNoWait), TLockResult::Locked);
+
+    TLockResult waited = TLockResult::Busy;
+    TFileLock second;
+    std::thread waiter([&] { waited = second.Acquire(path, milliseconds{60000}); });
+    std::this_thread::sleep_for(milliseconds(50));
+    WriteBytes(dir.File("a.ini.tmp"), "new");
+    ASSERT_EQ(std::rename(dir.File("a.ini.tmp").c_str(), path.c_str()), 0);
+    first.Release();
+    waiter.join();
+
+    ASSERT_EQ(waited, TLockResult::Locked);
+    TFileLock third;
+    EXPECT_EQ(third.Acquire(path, kNoWait), TLockResult::Busy);
+}
+
+// A writer that waited on the folder of a file not made yet, while another made it, ends up
+// holding the new file.
+TEST(FileLockTest, AWaiterOnAFileNotMadeYetEndsUpHoldingTheFileOnceMade) {
+    TTempDir dir;
+    const std::string path = dir.File("new.ini");
+    TFileLock first;
+    ASSERT_EQ(first.Acquire(path, kNoWait), TLockResult::Locked);
+
+    TLockResult waited = TLockResult::Busy;
+    TFileLock second;
+    std::thread waiter([&] { waited = second.Acquire(path, milliseconds{60000}); });
+    std::this_thread::sleep_for(milliseconds(50));
+    WriteBytes(path, "made");
+    first.Release();
+    waiter.join();
+
+    ASSERT_EQ(waited, TLockResult::Locked);
+    TFileLock third;
+    EXPECT_EQ(third.Acquire(path, kNoWait), TLockResult::Busy);
+}
+
+// Nothing is read back and rewritten in a pipe or a folder: no lock is taken there, and the
+// pipe is never opened (its open or read could wait for a writer).
+TEST(FileLockTest, PipesAndFoldersAreLeftAloneAtOnce) {
+    TTempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, dir.Path(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        TFileLock lock;
+        EXPECT_EQ(lock.Acquire(path, milliseconds{60000}), TLockResult::Locked);
+        EXPECT_FALSE(lock.Held());
+    }
+}
+
+}  // namespace
