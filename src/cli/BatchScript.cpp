@@ -6,6 +6,7 @@
 #include "ini/Format.h"
 #include "ini/MemIniFile.h"
 #include "ini/NumberText.h"
+#include "ini/WordRules.h"
 
 namespace {
 
@@ -110,6 +111,12 @@ bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error
             return false;
         }
         command.Number = flag == "1" ? 1 : 0;
+    }
+    if (command.Op == TBatchOp::Set || command.Op == TBatchOp::SetNumber ||
+        command.Op == TBatchOp::SetFlag) {
+        const std::vector<std::string>& a = command.Args;
+        error = RefuseUnstorableWords(a[0], a[1], command.Op == TBatchOp::Set ? &a[2] : nullptr);
+        if (!error.empty()) return false;
     }
     return true;
 }
@@ -230,6 +237,22 @@ std::string EscapeText(std::string_view text) {
     out.reserve(text.size());
     AppendEscaped(out, text);
     return out;
+}
+
+std::string RefuseUnstorableWords(std::string_view section, std::string_view key,
+                                  const std::string* value) {
+    const std::pair<TWordRole, std::string_view> words[] = {
+        {TWordRole::Section, section},
+        {TWordRole::Key, key},
+        {TWordRole::Value, value ? std::string_view(*value) : std::string_view()}};
+    for (const auto& [role, word] : words) {
+        const TWordRefusal refusal = CheckStoredWord(role, word);
+        if (refusal != TWordRefusal::None) {
+            return Format("%s '%s' cannot be stored: %s",
+                          {WordRoleName(role), EscapeText(word), RefusalReason(refusal)});
+        }
+    }
+    return std::string();
 }
 
 bool TBatchScript::Parse(std::string_view text, std::string& error) {

@@ -22,6 +22,12 @@ void AppendEscaped(std::string& out, std::string_view text);
 // AppendEscaped into a new text.
 std::string EscapeText(std::string_view text);
 
+// The refusal of the first of section, key and value (when given) that would not read back from
+// the saved file as it was stored, naming the word and the reason ("key ';k' cannot be
+// stored: ..."); the empty text when every word stores as itself.
+std::string RefuseUnstorableWords(std::string_view section, std::string_view key,
+                                  const std::string* value);
+
 enum class TBatchOp {
     Get,
     Number,

@@ -19,32 +19,42 @@ namespace {
 
 constexpr std::string_view kProgram = "dazirever-cli";
 
-// Which options a command takes.
-enum class TOptions { None, Write, Batch };
+// The kinds of command, as bits, so an option can name the kinds that take it.
+enum TCommandKind : unsigned {
+    kReading = 1,  // prints, never writes
+    kWriting = 2,  // changes the document and saves it
+    kBatch = 4,    // a script of commands
+    kAnyCommand = kReading | kWriting | kBatch,
+};
 
 struct TCommandShape {
     std::string_view Name;
     int MinOperands;  // FILE included
     int MaxOperands;
-    TOptions Options;
+    TCommandKind Kind;
     std::string_view Form;
 };
 
 constexpr std::array<TCommandShape, 10> kCommands{{
-    {"sections", 1, 1, TOptions::None, "FILE"},
-    {"keys", 2, 2, TOptions::None, "FILE SECTION"},
-    {"lines", 2, 2, TOptions::None, "FILE SECTION"},
-    {"get", 3, 4, TOptions::None, "FILE SECTION KEY [DEFAULT]"},
-    {"set", 4, 4, TOptions::Write, "[OPT] FILE SECTION KEY VALUE"},
-    {"del", 3, 3, TOptions::Write, "[OPT] FILE SECTION KEY"},
-    {"erase", 2, 2, TOptions::Write, "[OPT] FILE SECTION"},
-    {"normalize", 1, 1, TOptions::Write, "[OPT] FILE"},
-    {"cat", 1, 1, TOptions::None, "FILE"},
-    {"batch", 1, 1, TOptions::Batch, "[--dry-run] [OPT] FILE"},
+    {"sections", 1, 1, kReading, "FILE"},
+    {"keys", 2, 2, kReading, "FILE SECTION"},
+    {"lines", 2, 2, kReading, "FILE SECTION"},
+    {"get", 3, 4, kReading, "FILE SECTION KEY [DEFAULT]"},
+    {"set", 4, 4, kWriting, "[OPT] FILE SECTION KEY VALUE"},
+    {"del", 3, 3, kWriting, "[OPT] FILE SECTION KEY"},
+    {"erase", 2, 2, kWriting, "[OPT] FILE SECTION"},
+    {"normalize", 1, 1, kWriting, "[OPT] FILE"},
+    {"cat", 1, 1, kReading, "FILE"},
+    {"batch", 1, 1, kBatch, "[--dry-run] [OPT] FILE"},
 }};
 
 // A wrong command line; the message says what is wrong.
 struct TUsageError {
+    std::string Message;
+};
+
+// A command that cannot be carried out as asked; the message says why. Nothing was written.
+struct TRefusal {
     std::string Message;
 };
 
@@ -71,9 +81,45 @@ std::chrono::milliseconds ParseWait(const std::string& text) {
     return std::chrono::milliseconds{static_cast<long long>(seconds * 1000.0 + 0.5)};
 }
 
+// One option: its name, whether it takes a value ("--name VALUE" or "--name=VALUE"), the kinds
+// of command that take it and what it sets (Apply may refuse the value, or a second one, with a
+// TUsageError). A new option is one more row here and a line in CliUsage.
+struct TOptionSpec {
+    std::string_view Name;
+    std::string_view Needs;  // what its value is, for messages ("a file name"); empty: no value
+    unsigned Commands;       // TCommandKind bits
+    void (*Apply)(TCommandLine& line, std::string value);
+};
+
+constexpr std::array<TOptionSpec, 4> kOptions{{
+    {"--backup", "", kWriting | kBatch,
+     [](TCommandLine& line, std::string) { line.Backup = true; }},
+    {"--dry-run", "", kBatch, [](TCommandLine& line, std::string) { line.DryRun = true; }},
+    {"--output", "a file name", kWriting | kBatch,
+     [](TCommandLine& line, std::string value) {
+         if (line.Output) throw TUsageError{"--output given twice"};
+         if (value.empty()) throw TUsageError{"--output needs a file name"};
+         line.Output = std::move(value);
+     }},
+    {"--wait", "a number of seconds", kWriting | kBatch,
+     [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
+}};
+
 const TCommandShape* FindCommand(std::string_view name) {
     for (const TCommandShape& shape : kCommands) {
         if (shape.Name == name) return &shape;
+    }
+    return nullptr;
+}
+
+// The option that arg names (alone or as "--name=value"); nullptr when none.
+const TOptionSpec* FindOption(std::string_view arg) {
+    for (const TOptionSpec& option : kOptions) {
+        if (arg == option.Name) return &option;
+        if (!option.Needs.empty() && arg.starts_with(option.Name) &&
+            arg.size() > option.Name.size() && arg[option.Name.size()] == '=') {
+            return &option;
+        }
     }
     return nullptr;
 }
@@ -102,37 +148,22 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.Help = true;
             return line;
         }
-        const bool isOutput = arg == "--output" || arg.starts_with("--output=");
-        const bool isWait = arg == "--wait" || arg.starts_with("--wait=");
-        const bool known = arg == "--backup" || arg == "--dry-run" || isOutput || isWait;
-        if (!known) throw TUsageError{Format("unknown option '%s'", {arg})};
-        const bool allowed = (shape.Options == TOptions::Batch) ||
-                             (shape.Options == TOptions::Write && arg != "--dry-run");
-        if (!allowed) {
-            const std::string_view name = isOutput ? std::string_view("--output")
-                                          : isWait ? std::string_view("--wait")
-                                                   : std::string_view(arg);
-            throw TUsageError{Format("%s does not take %s", {shape.Name, name})};
+        const TOptionSpec* option = FindOption(arg);
+        if (option == nullptr) throw TUsageError{Format("unknown option '%s'", {arg})};
+        if ((option->Commands & shape.Kind) == 0) {
+            throw TUsageError{Format("%s does not take %s", {shape.Name, option->Name})};
         }
-        if (arg == "--backup") {
-            line.Backup = true;
-        } else if (arg == "--dry-run") {
-            line.DryRun = true;
-        } else if (isWait) {
-            if (arg == "--wait" && i + 1 >= args.size()) {
-                throw TUsageError{"--wait needs a number of seconds"};
-            }
-            line.Wait = ParseWait(arg == "--wait" ? args[++i] : arg.substr(7));
-        } else {
-            if (line.Output) throw TUsageError{"--output given twice"};
-            if (arg == "--output") {
-                if (i + 1 >= args.size()) throw TUsageError{"--output needs a file name"};
-                line.Output = args[++i];
+        std::string value;
+        if (!option->Needs.empty()) {
+            if (arg.size() > option->Name.size()) {
+                value = arg.substr(option->Name.size() + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
             } else {
-                line.Output = arg.substr(std::string_view("--output=").size());
+                throw TUsageError{Format("%s needs %s", {option->Name, option->Needs})};
             }
-            if (line.Output->empty()) throw TUsageError{"--output needs a file name"};
         }
+        option->Apply(line, std::move(value));
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
@@ -235,8 +266,12 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (name == "batch") return RunBatch(line, in, out, err);
 
     const std::vector<std::string>& a = line.Operands;
+    if (name == "set") {
+        const std::string refusal = RefuseUnstorableWords(a[1], a[2], &a[3]);
+        if (!refusal.empty()) throw TRefusal{refusal};
+    }
     TFileLock lock;
-    if (line.Shape->Options == TOptions::Write) LockTarget(lock, line);
+    if (line.Shape->Kind == kWriting) LockTarget(lock, line);
     TMemIniFile doc(a[0]);
     if (line.Output) doc.ChangePath(*line.Output, false);
     TSaver saver(doc, line);
@@ -342,6 +377,8 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         return status;
     } catch (const TUsageError& e) {
         err << kProgram << ": " << e.Message << " (see " << kProgram << " --help)\n";
+    } catch (const TRefusal& e) {
+        err << kProgram << ": " << e.Message << '\n';
     } catch (const Exception& e) {
         err << kProgram << ": " << e.Message() << '\n';
     } catch (const std::bad_alloc&) {

@@ -14,10 +14,13 @@
 #include "editor/ReportView.h"
 #include "editor/ValueListModel.h"
 #include "ini/Errors.h"
+#include "ini/WordRules.h"
 #include "platform/Dialogs.h"
 
 const QString TValueListEditor::EqualsInKeyMessage =
     QStringLiteral("Key may not contain equals sign (\"=\")");
+const QString TValueListEditor::CommentOrHeaderKeyMessage =
+    QStringLiteral("A key cannot start with ';' or '['");
 
 namespace {
 
@@ -122,8 +125,9 @@ void TValueListEditor::SetStrings(TStringList lines) {
 }
 
 int TValueListEditor::InsertRow(const std::string& key, const std::string& value, bool append) {
-    if (key.find('=') != std::string::npos) {
-        Refuse(EqualsInKeyMessage);
+    const QString refusal = KeyRefusal(key);
+    if (!refusal.isEmpty()) {
+        Refuse(refusal);
         return -1;
     }
     if (!append || FModel->LineCount() == 0) DropEdit();
@@ -378,14 +382,12 @@ void TValueListEditor::DropEdit() {
 }
 
 void TValueListEditor::EditorTextEdited(const QString& text) {
-    QString refusal;
-    if (FCol == 0 && text.contains(QLatin1Char('='))) {
-        refusal = EqualsInKeyMessage;
-    } else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+    QString refusal = FCol == 0 ? KeyRefusal(FModel->Encode(text)) : QString();
+    if (refusal.isEmpty() &&
+        (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) {
         refusal = kLineBreakMessage;
-    } else if (!CanEncode(text, FModel->TextMode())) {
-        refusal = kEncodingMessage;
     }
+    if (refusal.isEmpty() && !CanEncode(text, FModel->TextMode())) refusal = kEncodingMessage;
     if (refusal.isEmpty()) {
         FEditAccepted = text;
         FEditChanged = true;
@@ -543,4 +545,20 @@ void TValueListEditor::changeEvent(QEvent* event) {
 
 void TValueListEditor::UpdateRowHeight() {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+QString TValueListEditor::KeyRefusal(std::string_view key) {
+    // The key rules of the file format; blanks around a key are left to the reading's trim (a
+    // refusal as typed would stop every key with a blank in it half-way).
+    switch (CheckStoredWord(TWordRole::Key, key)) {
+        case TWordRefusal::EqualsInKey:
+            return EqualsInKeyMessage;
+        case TWordRefusal::KeyComment:
+        case TWordRefusal::KeyBracket:
+            return CommentOrHeaderKeyMessage;
+        case TWordRefusal::LineBreak:
+            return kLineBreakMessage;
+        default:
+            return QString();
+    }
 }

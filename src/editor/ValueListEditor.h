@@ -16,7 +16,8 @@
 // CommitPendingEdit before them when it must keep it.
 // Typed text that a cell cannot take is refused as it is typed: the editor keeps its previous
 // text and the message shows through IDialogs ("Key may not contain equals sign ("=")" for a
-// key; also a line break, or a character the document's code page cannot store).
+// key, "A key cannot start with ';' or '['" for one that would read back as a comment or a
+// header; also a line break, or a character the document's code page cannot store).
 
 #include <QFlags>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ini/StringList.h"
 #include "platform/TextCodec.h"
@@ -55,6 +57,11 @@ public:
 
     // The text of the refusal of a key that contains "=".
     static const QString EqualsInKeyMessage;
+    // The text of the refusal of a key that starts with ";" (it would read back as a comment) or
+    // "[" (as a section header): such entries vanished at the next reading.
+    static const QString CommentOrHeaderKeyMessage;
+    // The refusal message for key bytes (the file format's key rules); empty when it is taken.
+    static QString KeyRefusal(std::string_view key);
 
     explicit TValueListEditor(QWidget* parent = nullptr);
     ~TValueListEditor() override;
@@ -77,8 +84,8 @@ public:
     // an empty value).
     void SetStrings(TStringList lines);
     // Adds the line key=value: at the end (append), else at the cursor's row, pushing it down.
-    // Returns the new row. A key containing "=" is refused as a typed one is (the message shows)
-    // and -1 is returned.
+    // Returns the new row. A key the grid refuses as typed (containing "=", starting with ";" or
+    // "[") is refused the same way (the message shows) and -1 is returned.
     int InsertRow(const std::string& key, const std::string& value, bool append);
     // Removes row (1..RowCount()-1); with no lines it does nothing. EStringListError outside.
     void DeleteRow(int row);

@@ -62,12 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "-5\n1\n31\n2\n-7\n1\n1\n0\n",
                    kNormal + "[S]\r\nN=-5\r\nF=0\r\nH=0x1F\r\nX=-1\r\n\r\n"},
         TBatchCase{"EscapesBothWays",
-                   "set\tS\\x01\tK\\\\\ta\\tb\\\\c\\x01\\x7f\\xC3\\xA9\\r\\nnext\n"
-                   "get\tS\\x01\tK\\\\\t\nlines\tS\\x01\nkeys\tS\\x01\nsections\n",
-                   "a\\tb\\\\c\\x01\\x7F\xC3\xA9\\r\\nnext\n"
-                   "K\\\\=a\\tb\\\\c\\x01\\x7F\xC3\xA9\\r\\nnext\nK\\\\\n"
-                   "Main\nEmpty\nDup\nmain\nS\\x01\n",
-                   kNormal + "[S\x01]\r\nK\\=a\tb\\c\x01\x7F\xC3\xA9\r\nnext\r\n\r\n"},
+                   "set\tS\\x01T\tK\\\\\ta\\tb\\\\c\\x01\\x7f\\xC3\\xA9next\n"
+                   "get\tS\\x01T\tK\\\\\t\nlines\tS\\x01T\nkeys\tS\\x01T\nsections\n"
+                   "get\tS\\x01T\tnone\t\\r\\n\n",
+                   "a\\tb\\\\c\\x01\\x7F\xC3\xA9next\n"
+                   "K\\\\=a\\tb\\\\c\\x01\\x7F\xC3\xA9next\nK\\\\\n"
+                   "Main\nEmpty\nDup\nmain\nS\\x01T\n\\r\\n\n",
+                   kNormal + "[S\x01T]\r\nK\\=a\tb\\c\x01\x7F\xC3\xA9next\r\n\r\n"},
         TBatchCase{"CatIsRawAsItStandsAtThatPoint", "cat\nset\tS\tK\ta\\tb\nerase\tDup\ncat\n",
                    kNormal + kMain + kEmpty + kLast + "[S]\r\nK=a\tb\r\n\r\n",
                    kMain + kEmpty + kLast + "[S]\r\nK=a\tb\r\n\r\n"},

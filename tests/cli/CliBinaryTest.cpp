@@ -112,11 +112,11 @@ TEST_F(CliBinaryTest, BatchFromAWindowsScriptWithEscapes) {
               "Sect\xE9\n"
               "k\xFF=v\x80\\x00x\n"
               "v\x80\\x00x\n"
-              "C:\\\\dir\\tname\\x00\n"
+              "C:\\\\dir\\tname\\x00end\n"
               "1\n");
     EXPECT_EQ(ReadBytes(File),
               "\xEF\xBB\xBF[Sect\xE9]\r\nk\xFF=v\x80\0x\r\n\r\n"
-              "[New]\r\npath=C:\\dir\tname\0\r\non=1\r\n\r\n"s);
+              "[New]\r\npath=C:\\dir\tname\0end\r\non=1\r\n\r\n"s);
     EXPECT_EQ(ReadBytes(File + ".bak"), ReadBytes(kData + "/bom_nul_and_high_bytes.ini"));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CliTestSupport.h"
+#include "cli/BatchScript.h"
 #include "cli/CliCommands.h"
 
 namespace {
@@ -117,11 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                    kMain + kEmpty + "[Dup]\r\nk=1\r\nk=3\r\nnoequals\r\n=x\r\n\r\n" + kLast},
         TWriteCase{{"set", "@FILE", "Main", "A", "-5"},
                    kMain + kEmpty + kDup + "[main]\r\nA=-5\r\n\r\n"},
-        TWriteCase{{"set", "@FILE", "New", " key", " spaced = value "},
-                   kNormal + "[New]\r\n key= spaced = value \r\n\r\n"},
+        TWriteCase{{"set", "@FILE", "New", "inner key", "spaced = value"},
+                   kNormal + "[New]\r\ninner key=spaced = value\r\n\r\n"},
         TWriteCase{{"set", "@FILE", "main", "--backup", "-v"},
                    kMain + kEmpty + kDup + "[main]\r\nA=last\r\n--backup=-v\r\n\r\n"},
-        TWriteCase{{"set", "@FILE", "", "k", ""}, kNormal + "[]\r\nk=\r\n\r\n"},
+        TWriteCase{{"set", "@FILE", "S", "k", "=v="}, kNormal + "[S]\r\nk==v=\r\n\r\n"},
         TWriteCase{{"del", "@FILE", "Dup", "k"},
                    kMain + kEmpty + "[Dup]\r\nk=1\r\nnoequals\r\n=x\r\n\r\n" + kLast},
         TWriteCase{{"del", "@FILE", "Dup", ""},
@@ -388,6 +389,107 @@ TEST_F(CliTest, AFailingStandardOutputIsAnError) {
     std::ostringstream err;
     EXPECT_EQ(RunCli({"sections", File}, in, out, err), CliError);
     EXPECT_EQ(err.str(), "dazirever-cli: cannot write to standard output\n");
+}
+
+}  // namespace
+
+namespace {
+
+struct TRefusedCase {
+    std::vector<std::string> Args;
+    std::string Message;
+};
+
+void PrintTo(const TRefusedCase& c, std::ostream* os) {
+    for (const std::string& a : c.Args)
+        *os << '[' << a << ']';
+}
+
+class CliRefusedWordTest : public CliTest, public testing::WithParamInterface<TRefusedCase> {};
+
+TEST_P(CliRefusedWordTest, NamesTheWordAndTheReasonAndWritesNothing) {
+    for (const bool batch : {false, true}) {
+        const std::vector<std::string>& a = GetParam().Args;
+        TCliResult r;
+        if (batch) {
+            r = Run({"batch", "--backup", "--output", "@OUT", "@FILE"},
+                    "get\tMain\tA\tx\nset\t" + EscapeText(a[0]) + "\t" + EscapeText(a[1]) + "\t" +
+                        EscapeText(a[2]) + "\nsave\n");
+        } else {
+            r = Run({"set", "--backup", "--output", "@OUT", "@FILE", a[0], a[1], a[2]});
+        }
+        EXPECT_EQ(r.Exit, CliError);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "dazirever-cli: " + std::string(batch ? "line 2: " : "") +
+                             GetParam().Message + "\n");
+        EXPECT_EQ(ReadBytes(File), kDoc);
+        EXPECT_EQ(CountEntries(Dir.Path()), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CliRefusedWordTest,
+    testing::Values(
+        TRefusedCase{{"S", ";k", "v"},
+                     "key ';k' cannot be stored: a key starting with ';' reads back as a comment "
+                     "and is lost"},
+        TRefusedCase{{"S", "[x", "y]"},
+                     "key '[x' cannot be stored: a key starting with '[' can read back as a "
+                     "section header"},
+        TRefusedCase{{"S", "k=z", "v"},
+                     "key 'k=z' cannot be stored: a key cannot contain '=': the key read back "
+                     "ends at the first '='"},
+        TRefusedCase{{"S", "k", "v\r\n[evil]\r\nroot=1"},
+                     "value 'v\\r\\n[evil]\\r\\nroot=1' cannot be stored: a line break (CR or "
+                     "LF) would start a new line in the file"},
+        TRefusedCase{{"S", "a\nb", "v"},
+                     "key 'a\\nb' cannot be stored: a line break (CR or LF) would start a new "
+                     "line in the file"},
+        TRefusedCase{{"S\r", "k", "v"},
+                     "section name 'S\\r' cannot be stored: a line break (CR or LF) would start "
+                     "a new line in the file"},
+        TRefusedCase{{" S", "k", "v"},
+                     "section name ' S' cannot be stored: leading and trailing blanks (bytes up "
+                     "to 0x20) are trimmed when the file is read"},
+        TRefusedCase{{"S", "k\t", "v"},
+                     "key 'k\\t' cannot be stored: leading and trailing blanks (bytes up to "
+                     "0x20) are trimmed when the file is read"},
+        TRefusedCase{{"S", "k", "v "},
+                     "value 'v ' cannot be stored: leading and trailing blanks (bytes up to "
+                     "0x20) are trimmed when the file is read"},
+        TRefusedCase{{"", "k", "v"},
+                     "section name '' cannot be stored: a section name cannot be empty"}));
+
+TEST_F(CliTest, SetNumberAndSetFlagInABatchRefuseTheirNamesToo) {
+    const TCliResult number = Run({"batch", "@FILE"}, "setnumber\tS\t;n\t1\n");
+    EXPECT_EQ(number.Err,
+              "dazirever-cli: line 1: key ';n' cannot be stored: a key starting with ';' reads "
+              "back as a comment and is lost\n");
+    const TCliResult flag = Run({"batch", "@FILE"}, "setflag\t \tk\t1\n");
+    EXPECT_EQ(flag.Exit, CliError);
+    EXPECT_EQ(ReadBytes(File), kDoc);
+}
+
+TEST_F(CliTest, EdgeWordsThatStoreAsThemselvesReadBack) {
+    struct TCase {
+        std::string Section;
+        std::string Key;
+        std::string Value;
+    };
+    const std::vector<TCase> cases = {
+        {"S", "k", ""},     {"S", "k", "a=b=c"},    {"S", "inner  blanks", "v"}, {"a]b", "k", "v"},
+        {"[x", "k]", "y]"}, {"S", "", "empty key"}, {"S", "#k", ";v"},           {"S", "k;", "[v]"},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = c.Section + "|" + c.Key + "|" + c.Value;
+        ASSERT_EQ(Run({"set", "@FILE", c.Section, c.Key, c.Value}).Exit, CliOk) << label;
+        // Read back from the saved bytes by a new process's reading.
+        const TCliResult r = Run({"get", "@FILE", c.Section, c.Key});
+        EXPECT_EQ(r.Exit, CliOk) << label;
+        EXPECT_EQ(r.Out, c.Value + "\n") << label;
+        const TCliResult keys = Run({"keys", "@FILE", c.Section});
+        EXPECT_NE(keys.Out.find(c.Key + "\n"), std::string::npos) << label;
+    }
 }
 
 }  // namespace

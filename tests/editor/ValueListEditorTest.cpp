@@ -269,6 +269,36 @@ private slots:
         QCOMPARE(FDialogs->CallsOf(TDialogKind::ShowError).size(), std::size_t(3));
     }
 
+    // Such keys were taken before and the entry vanished at the next reading of the file (a
+    // comment) or became a section header.
+    void commentOrHeaderStartRefusedInKeys() {
+        const QString message("A key cannot start with ';' or '['");
+        Start(0, 2);
+        FGrid->SetEditorMode(true);
+        FGrid->CellEditor()->home(false);
+        Type(";");
+        QCOMPARE(FDialogs->CallsOf(TDialogKind::ShowError).size(), std::size_t(1));
+        QCOMPARE(FDialogs->Calls().front().Text, message);
+        QCOMPARE(FGrid->CellEditor()->text(), QString("port"));
+        // Blanks before the "[" do not hide it; inside a key ";" and "[" are text.
+        Type(" [");
+        QCOMPARE(FGrid->CellEditor()->text(), QString(" port"));
+        QCOMPARE(FDialogs->CallsOf(TDialogKind::ShowError).size(), std::size_t(2));
+        FGrid->CellEditor()->end(false);
+        Type(";[");
+        Key(Qt::Key_Return);
+        QCOMPARE(FGrid->Cells(0, 2), std::string(" port;["));
+        // Values may start with either.
+        Key(Qt::Key_Right);
+        Type("[v]");
+        Key(Qt::Key_Return);
+        QCOMPARE(FGrid->Strings().Strings(1), std::string(" port;[=[v]"));
+        QCOMPARE(FGrid->InsertRow("[k", "v]", true), -1);
+        QCOMPARE(FGrid->InsertRow(";k", "v", true), -1);
+        QCOMPARE(FGrid->Strings().Count(), 2);
+        QCOMPARE(FDialogs->CallsOf(TDialogKind::ShowError).size(), std::size_t(4));
+    }
+
     void insertAddsRowOnlyOnNonEmptyKey() {
         Start(1, 1);
         Key(Qt::Key_Insert);
