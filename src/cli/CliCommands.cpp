@@ -1,5 +1,8 @@
 #include "cli/CliCommands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +12,8 @@
 
 #include "cli/BatchScript.h"
 #include "cli/DocumentQueries.h"
+#include "cli/OutputTarget.h"
+#include "ini/EngineVersion.h"
 #include "ini/Errors.h"
 #include "ini/Format.h"
 #include "ini/MemIniFile.h"
@@ -61,6 +66,7 @@ struct TRefusal {
 struct TCommandLine {
     const TCommandShape* Shape = nullptr;
     bool Help = false;
+    bool Version = false;
     bool Backup = false;
     bool DryRun = false;
     std::optional<std::string> Output;
@@ -133,6 +139,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.Help = true;
         return line;
     }
+    if (args[0] == "--version") {
+        line.Version = true;
+        return line;
+    }
     line.Shape = FindCommand(args[0]);
     if (line.Shape == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
     const TCommandShape& shape = *line.Shape;
@@ -200,10 +210,47 @@ std::string ReadAll(std::istream& in) {
 // Writes the document where the command line says, making the backup first when asked for.
 class TSaver {
 public:
-    TSaver(TMemIniFile& doc, const TCommandLine& line) : FDoc(doc), FLine(line) {}
+    TSaver(TMemIniFile& doc, const TCommandLine& line, TOutputTarget target, std::ostream& out)
+        : FDoc(doc), FLine(line), FTarget(std::move(target)), FOut(out) {}
+
+    // Whether the result goes to a stream or device, which gets it even when nothing changed.
+    bool Streams() const { return FTarget.Kind != TTargetKind::File; }
 
     void Save() {
         if (FLine.DryRun) return;
+        switch (FTarget.Kind) {
+            case TTargetKind::File:
+                SaveFile();
+                return;
+            case TTargetKind::Stdout:
+                // A failing standard output is reported once, at the end.
+                FDoc.WriteText([this](std::string_view bytes) {
+                    FOut.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                });
+                FOut.flush();
+                return;
+            case TTargetKind::Descriptor:
+                FOut.flush();
+                WriteTo(FTarget.Fd);
+                return;
+            case TTargetKind::Device: {
+                FOut.flush();
+                const int fd = ::open(FTarget.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                if (fd < 0) throw EFCreateError(FTarget.Path);
+                try {
+                    WriteTo(fd);
+                } catch (...) {
+                    ::close(fd);
+                    throw;
+                }
+                if (::close(fd) != 0) throw EWriteError();
+                return;
+            }
+        }
+    }
+
+private:
+    void SaveFile() {
         if (FLine.Backup && !FBackupTried) {
             // As in the editor: only an existing file gets a backup, an existing .bak is kept,
             // and a failed backup does not stop the save.
@@ -213,18 +260,51 @@ public:
         FDoc.Save();
     }
 
-private:
+    void WriteTo(int fd) {
+        TOutputBuffer buffer(fd);
+        FDoc.WriteText([&buffer](std::string_view bytes) { buffer.Append(bytes); });
+        if (!buffer.Flush()) throw EWriteError();
+    }
+
     TMemIniFile& FDoc;
     const TCommandLine& FLine;
+    const TOutputTarget FTarget;
+    std::ostream& FOut;
     bool FBackupTried = false;
 };
 
+// Whether FILE stands for standard input: "-" or a name such as /dev/stdin.
+bool ReadsStandardInput(const std::string& file) {
+    return file == "-" || DescriptorAlias(file) == 0;
+}
+
+// The document of FILE: standard input read whole, or the file through the engine (a missing
+// one is empty). With --output the document is pointed there.
+TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
+    const std::string& file = line.Operands[0];
+    TMemIniFile doc(ReadsStandardInput(file) ? std::string() : file);
+    if (ReadsStandardInput(file)) doc.LoadFromText(ReadAll(in));
+    if (line.Output) doc.ChangePath(*line.Output, false);
+    return doc;
+}
+
+// Where the result goes: --output, else FILE itself (standard output when FILE is standard
+// input).
+TOutputTarget TargetOf(const TCommandLine& line) {
+    const std::string& file = line.Operands[0];
+    if (line.Output) return ResolveTarget(*line.Output);
+    return ResolveTarget(ReadsStandardInput(file) ? std::string("-") : file);
+}
+
 // Takes the lock of the file the command writes (FILE, or OUT with --output) before FILE is
 // read; the caller holds it until the new file is in place, so two writers never both work from
-// the same old content. Waits up to --wait for another holder.
-void LockTarget(TFileLock& lock, const TCommandLine& line) {
-    const std::string& target = line.Output ? *line.Output : line.Operands[0];
-    if (lock.Acquire(target, line.Wait) == TLockResult::Busy) throw EFileLocked(target);
+// the same old content. Waits up to --wait for another holder. Streams and devices, written as
+// they are, take no lock.
+void LockTarget(TFileLock& lock, const TCommandLine& line, const TOutputTarget& target) {
+    if (target.Kind != TTargetKind::File) return;
+    if (lock.Acquire(target.Path, line.Wait) == TLockResult::Busy) {
+        throw EFileLocked(target.Path);
+    }
 }
 
 // Whether a script has a command that changes the document or writes it.
@@ -246,18 +326,21 @@ bool ScriptWrites(const TBatchScript& script) {
 }
 
 int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (ReadsStandardInput(line.Operands[0])) {
+        throw TUsageError{"batch reads its commands from standard input, so FILE cannot be -"};
+    }
     TBatchScript script;
     std::string error;
     if (!script.Parse(ReadAll(in), error)) {
         err << kProgram << ": " << error << '\n';
         return CliError;
     }
+    const TOutputTarget target = TargetOf(line);
     TFileLock lock;
-    if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line);
-    TMemIniFile doc(line.Operands[0]);
-    if (line.Output) doc.ChangePath(*line.Output, false);
-    TSaver saver(doc, line);
-    if (script.Run(doc, out, [&saver] { saver.Save(); })) saver.Save();
+    if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line, target);
+    TMemIniFile doc = OpenDocument(line, in);
+    TSaver saver(doc, line, target, out);
+    if (script.Run(doc, out, [&saver] { saver.Save(); }) || saver.Streams()) saver.Save();
     return CliOk;
 }
 
@@ -270,11 +353,13 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         const std::string refusal = RefuseUnstorableWords(a[1], a[2], &a[3]);
         if (!refusal.empty()) throw TRefusal{refusal};
     }
+    const TOutputTarget target = TargetOf(line);
     TFileLock lock;
-    if (line.Shape->Kind == kWriting) LockTarget(lock, line);
-    TMemIniFile doc(a[0]);
-    if (line.Output) doc.ChangePath(*line.Output, false);
-    TSaver saver(doc, line);
+    if (line.Shape->Kind == kWriting) LockTarget(lock, line, target);
+    TMemIniFile doc = OpenDocument(line, in);
+    TSaver saver(doc, line, target, out);
+    // Nothing to delete leaves FILE as it is; --output and streams still get the document.
+    const bool alwaysWrite = line.Output || saver.Streams();
     TStringList list;
     if (name == "sections") {
         doc.GetSectionNames(list);
@@ -292,10 +377,9 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         doc.WriteString(a[1], a[2], a[3]);
         saver.Save();
     } else if (name == "del") {
-        // Nothing to delete leaves FILE as it is; --output still gets the document.
-        if (DeleteExistingKey(doc, a[1], a[2]) || line.Output) saver.Save();
+        if (DeleteExistingKey(doc, a[1], a[2]) || alwaysWrite) saver.Save();
     } else if (name == "erase") {
-        if (EraseExistingSection(doc, a[1]) || line.Output) saver.Save();
+        if (EraseExistingSection(doc, a[1]) || alwaysWrite) saver.Save();
     } else if (name == "normalize") {
         saver.Save();
     } else if (name == "cat") {
@@ -310,6 +394,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
 
 std::string CliUsage() {
     return R"(Usage: dazirever-cli COMMAND [OPT] FILE [ARGUMENTS]
+       dazirever-cli --help | --version
 Reads and changes INI files with the engine of the Daz Irever editor.
 
 Commands:
@@ -327,10 +412,20 @@ Commands:
 A missing FILE reads as an empty document. Saving loses comments, blank lines and the text
 before the first section, as the editor does.
 
+FILE - reads standard input; a writing command then prints its result on standard output.
+Standard output, and any OUT or FILE that is not a regular file (a pipe, a FIFO, /dev/stdout,
+a device), get the bytes written straight to them: no temporary file, no rename, and a ">>"
+redirect keeps appending.
+  dazirever-cli set - Main port 81 <old.ini >new.ini
+
+Words that would not read back as written are refused (exit 2, the file untouched): a key
+that starts with ';' or '[' or holds '=', a CR or LF in any word, blanks (bytes up to 0x20)
+at either end of a word, an empty section name.
+
 OPT:
   --backup        before saving, keep the previous file as FILE.bak (OUT.bak with --output);
                   an existing .bak is never replaced
-  --output OUT    write OUT instead; FILE is left untouched
+  --output OUT    write OUT instead; FILE is left untouched; OUT - is standard output
   --dry-run       (batch) run the commands but write no file
   --wait SECONDS  wait this long (default 5) when another program holds the lock of the file
                   to be written, then give up with exit 2 and the file untouched
@@ -359,12 +454,17 @@ file is left as it was), or the file stayed locked by another program.
 )";
 }
 
+std::string CliVersion() {
+    return std::string(kProgram) + " " + std::string(ProgramVersion()) + "\n" + EngineBuild() +
+           "\n";
+}
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
            std::ostream& err) {
     try {
         const TCommandLine line = ParseCommandLine(args);
-        if (line.Help) {
-            out << CliUsage();
+        if (line.Help || line.Version) {
+            out << (line.Help ? CliUsage() : CliVersion());
             out.flush();
             return out ? CliOk : CliError;
         }

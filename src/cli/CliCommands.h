@@ -18,3 +18,6 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
 // The text that --help prints.
 std::string CliUsage();
+
+// The text that --version prints: the program's name and version, then the engine's build.
+std::string CliVersion();

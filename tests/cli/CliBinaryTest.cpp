@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,77 @@ TEST_F(CliBinaryTest, BatchFromAWindowsScriptWithEscapes) {
               "\xEF\xBB\xBF[Sect\xE9]\r\nk\xFF=v\x80\0x\r\n\r\n"
               "[New]\r\npath=C:\\dir\tname\0end\r\non=1\r\n\r\n"s);
     EXPECT_EQ(ReadBytes(File + ".bak"), ReadBytes(kData + "/bom_nul_and_high_bytes.ini"));
+}
+
+// Runs a shell script with $CLI the executable and $DIR the scratch folder; its exit status.
+int RunShell(const std::string& script, const TTempDir& dir) {
+    const std::string command =
+        "CLI=" + Quote(kExe) + " DIR=" + Quote(dir.Path()) + "; export CLI DIR; " + script;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CliBinaryTest, StandardInputAndOutputAsFileAndTarget) {
+    WriteBytes(File, "[S]\na=1\n");
+    const std::string expected = "[S]\r\na=1\r\nb=2\r\n\r\n";
+    // FILE "-": the document from standard input, the result on standard output.
+    EXPECT_EQ(RunShell("\"$CLI\" set - S b 2 <\"$DIR/doc.ini\" >\"$DIR/got\"", Dir), 0);
+    EXPECT_EQ(ReadBytes(Dir.File("got")), expected);
+    EXPECT_EQ(RunShell("\"$CLI\" get - S a <\"$DIR/doc.ini\" >\"$DIR/got\"", Dir), 0);
+    EXPECT_EQ(ReadBytes(Dir.File("got")), "1\n");
+    // --output -: standard output, FILE untouched.
+    EXPECT_EQ(RunShell("\"$CLI\" set --output - \"$DIR/doc.ini\" S b 2 >\"$DIR/got\"", Dir), 0);
+    EXPECT_EQ(ReadBytes(Dir.File("got")), expected);
+    EXPECT_EQ(ReadBytes(File), "[S]\na=1\n");
+    // Nothing deleted: the stream still gets the document.
+    EXPECT_EQ(RunShell("\"$CLI\" del - S none <\"$DIR/doc.ini\" >\"$DIR/got\"", Dir), 0);
+    EXPECT_EQ(ReadBytes(Dir.File("got")), "[S]\r\na=1\r\n\r\n");
+}
+
+TEST_F(CliBinaryTest, AnAppendingRedirectKeepsAppending) {
+    WriteBytes(File, "[S]\na=1\n");
+    for (const std::string target : {"-", "/dev/stdout", "/proc/self/fd/1", "@LINK"}) {
+        const std::string log = Dir.File("log");
+        WriteBytes(log, "earlier line\n");
+        std::string name = target;
+        if (target == "@LINK") {
+            // A link of the user's own to /dev/stdout counts the same.
+            std::filesystem::remove(Dir.File("link"));
+            std::filesystem::create_symlink("/dev/stdout", Dir.File("link"));
+            name = Dir.File("link");
+        }
+        EXPECT_EQ(RunShell("\"$CLI\" set --output " + Quote(name) +
+                               " \"$DIR/doc.ini\" S b 2 >>\"$DIR/log\"",
+                           Dir),
+                  0)
+            << target;
+        EXPECT_EQ(ReadBytes(log), "earlier line\n[S]\r\na=1\r\nb=2\r\n\r\n") << target;
+    }
+    EXPECT_EQ(ReadBytes(File), "[S]\na=1\n");
+}
+
+TEST_F(CliBinaryTest, APipeAndAFifoAreWrittenDirectly) {
+    WriteBytes(File, "[S]\na=1\n");
+    const std::string expected = "[S]\r\na=1\r\nb=2\r\n\r\n";
+    EXPECT_EQ(RunShell("{ \"$CLI\" set --output /dev/stdout \"$DIR/doc.ini\" S b 2; "
+                       "echo $? >\"$DIR/status\"; } | cat >\"$DIR/got\"",
+                       Dir),
+              0);
+    EXPECT_EQ(ReadBytes(Dir.File("status")), "0\n");
+    EXPECT_EQ(ReadBytes(Dir.File("got")), expected);
+
+    std::filesystem::create_directory(Dir.File("fifo-dir"));
+    ASSERT_EQ(mkfifo(Dir.File("fifo-dir/fifo").c_str(), 0600), 0);
+    EXPECT_EQ(RunShell("cat \"$DIR/fifo-dir/fifo\" >\"$DIR/got\" & "
+                       "\"$CLI\" set --output \"$DIR/fifo-dir/fifo\" \"$DIR/doc.ini\" S b 2; "
+                       "s=$?; wait; exit $s",
+                       Dir),
+              0);
+    EXPECT_EQ(ReadBytes(Dir.File("got")), expected);
+    // No temporary file beside the FIFO, and the FIFO is still one.
+    EXPECT_EQ(CountEntries(Dir.File("fifo-dir")), 1);
+    EXPECT_TRUE(std::filesystem::is_fifo(Dir.File("fifo-dir/fifo")));
+    EXPECT_EQ(RunShell("\"$CLI\" set --output /dev/null \"$DIR/doc.ini\" S b 2", Dir), 0);
 }
 
 TEST_F(CliBinaryTest, AFullStandardOutputIsAnError) {

@@ -286,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "--wait takes a number of seconds, not '1.2.3'"},
         TUsageCase{{"batch", "--wait", "ten", "@FILE"},
                    "--wait takes a number of seconds, not 'ten'"},
+        TUsageCase{{"batch", "-"},
+                   "batch reads its commands from standard input, so FILE cannot be -"},
         TUsageCase{{"set", "--output", "@OUT", "@FILE", "S", "K"},
                    "set takes [OPT] FILE SECTION KEY VALUE"}));
 
@@ -298,6 +300,31 @@ TEST_F(CliTest, HelpPrintsTheUsageAndSucceeds) {
         EXPECT_EQ(r.Err, "");
     }
     EXPECT_NE(CliUsage().find("batch [--dry-run] [OPT] FILE"), std::string::npos);
+}
+
+TEST_F(CliTest, VersionNamesTheProgramTheVersionAndTheEngineBuild) {
+    const TCliResult r = RunInProcess({"--version"});
+    EXPECT_EQ(r.Exit, CliOk);
+    EXPECT_EQ(r.Out, CliVersion());
+    EXPECT_EQ(
+        r.Out.rfind("dazirever-cli " DAZ_PROJECT_VERSION "\nengine " DAZ_PROJECT_VERSION ": ", 0),
+        0U)
+        << r.Out;
+}
+
+TEST_F(CliTest, StandardInputIsReadWholeAndTheResultPrinted) {
+    const TCliResult set = RunInProcess({"set", "-", "S", "k", "v"}, kDoc);
+    EXPECT_EQ(set.Exit, CliOk) << set.Err;
+    EXPECT_EQ(set.Out, kNormal + "[S]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(RunInProcess({"get", "-", "Dup", "k"}, kDoc).Out, "2\n");
+    EXPECT_EQ(RunInProcess({"cat", "-"}, kDoc).Out, kNormal);
+    // With --output the result goes there, and standard output stays empty.
+    const TCliResult out = Run({"erase", "--output", "@OUT", "-", "Dup"}, kDoc);
+    EXPECT_EQ(out.Out, "");
+    EXPECT_EQ(ReadBytes(Out), kMain + kEmpty + kLast);
+    EXPECT_EQ(Run({"set", "--output", "-", "@FILE", "S", "k", "v"}).Out,
+              kNormal + "[S]\r\nk=v\r\n\r\n");
+    EXPECT_EQ(ReadBytes(File), kDoc);
 }
 
 struct TFileErrorCase {
