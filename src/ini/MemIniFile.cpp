@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "ini/Errors.h"
 #include "ini/TextRules.h"
@@ -58,8 +59,12 @@ TMemIniFile& TMemIniFile::operator=(TMemIniFile&& other) noexcept = default;
 void TMemIniFile::Clear() {
     FSectionNames.Clear();
     FSectionLines.clear();
+    FOrigins.clear();
     FBuffers.clear();
-    FByteOrderMark = false;
+    FText.reset();
+    FPrologueEnd = 0;
+    FEncoding = TFileEncoding::Plain;
+    FLineEnd = "\r\n";
 }
 
 void TMemIniFile::LoadFile() {
@@ -73,9 +78,7 @@ void TMemIniFile::LoadFile() {
         case TReadResult::Ok:
             break;
     }
-    auto buffer = std::make_shared<TFileBytes>(std::move(bytes));
-    Clear();
-    Parse(std::move(buffer), 0);
+    Load(std::make_shared<TFileBytes>(std::move(bytes)));
 }
 
 void TMemIniFile::LoadFromText(std::string_view text) {
@@ -83,28 +86,48 @@ void TMemIniFile::LoadFromText(std::string_view text) {
     buffer->Data = TFileBytes::Allocate(text.size() + 1);
     if (!text.empty()) std::memcpy(buffer->Data.get(), text.data(), text.size());
     buffer->Size = text.size();
+    Load(std::move(buffer));
+}
+
+// A UTF-16 text is read as its UTF-8 form; everything else as the bytes it is.
+void TMemIniFile::Load(TSharedText buffer) {
+    TFileEncoding encoding = TFileEncoding::Plain;
+    std::string utf8;
+    if (DecodeUtf16File(std::string_view(buffer->Data.get(), buffer->Size), encoding, utf8)) {
+        auto converted = std::make_shared<TFileBytes>();
+        converted->Data = TFileBytes::Allocate(utf8.size() + 1);
+        if (!utf8.empty()) std::memcpy(converted->Data.get(), utf8.data(), utf8.size());
+        converted->Size = utf8.size();
+        buffer = std::move(converted);
+    }
     Clear();
+    FEncoding = encoding;
     Parse(std::move(buffer), 0);
 }
 
-// Splits the buffer into lines and parses them. Lines stay where they are in the buffer and are
-// borrowed by the lists; only a line with blanks around its "=" is rewritten, within its own
-// bytes, to name + "=" + value. A section's lines are gathered first so that its list is
-// allocated once at its exact size.
+// Splits the buffer into lines and parses them. The buffer stays as read (keep-layout saving
+// writes from it); lines are borrowed from it, and only a line with blanks around its "=" gets
+// a text of its own, name + "=" + value. A section's lines are gathered first so that its list
+// is allocated once at its exact size.
 void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
-    char* const data = buffer->Data.get();
+    const char* const data = buffer->Data.get();
     const char* const end = data + buffer->Size;
-    char* p = data + start;
-    if (static_cast<std::size_t>(end - p) >= kByteOrderMark.size() &&
+    const char* p = data + start;
+    if (FEncoding == TFileEncoding::Plain &&
+        static_cast<std::size_t>(end - p) >= kByteOrderMark.size() &&
         std::memcmp(p, kByteOrderMark.data(), kByteOrderMark.size()) == 0) {
-        FByteOrderMark = true;
+        FEncoding = TFileEncoding::Utf8Bom;
         p += kByteOrderMark.size();
     }
+    FText = buffer;
+    FLineEnd = FirstLineEnd(std::string_view(p, static_cast<std::size_t>(end - p)));
+    FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
     std::vector<TListText> pending;
     const auto flush = [&] {
         if (FSectionLines.empty()) return;
+        FOrigins.back().Read = static_cast<std::uint32_t>(pending.size());
         std::vector<TListText>& items = FSectionLines.back().FItems;
         if (pending.size() >= 4096) {
             // A large section takes the gathered lines as they are rather than a second copy.
@@ -117,9 +140,10 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     };
     TLineBreakFinder breaks(p, end);
     while (p < end) {
-        char* const lineEnd = const_cast<char*>(breaks.Next(p));
-        char* first = p;
-        char* last = lineEnd;  // one past the last byte
+        const char* const lineStart = p;
+        const char* const lineEnd = breaks.Next(p);
+        const char* first = p;
+        const char* last = lineEnd;  // one past the last byte
         if (lineEnd == end) {
             p = lineEnd;
         } else {
@@ -133,6 +157,15 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
 
         if (*first == '[' && last[-1] == ']' && last - first >= 2) {
             flush();
+            const auto offset = static_cast<std::uint64_t>(lineStart - data);
+            if (FOrigins.empty()) {
+                FPrologueEnd = offset;
+            } else {
+                FOrigins.back().End = offset;
+            }
+            TSectionOrigin& origin = FOrigins.emplace_back();
+            origin.Start = offset;
+            origin.End = buffer->Size;
             const std::string_view name =
                 TrimBlanks(std::string_view(first + 1, static_cast<std::size_t>(last - first - 2)));
             FSectionNames.AddBorrowed(name.data(), name.size());
@@ -141,20 +174,20 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         }
         if (FSectionLines.empty()) continue;
 
-        char* const eq =
-            static_cast<char*>(std::memchr(first, '=', static_cast<std::size_t>(last - first)));
+        const char* const eq = static_cast<const char*>(
+            std::memchr(first, '=', static_cast<std::size_t>(last - first)));
         if (eq) {
-            char* nameEnd = eq;
+            const char* nameEnd = eq;
             while (nameEnd > first && IsBlank(nameEnd[-1]))
                 --nameEnd;
-            char* valueStart = eq + 1;
+            const char* valueStart = eq + 1;
             while (valueStart < last && IsBlank(*valueStart))
                 ++valueStart;
             if (nameEnd != eq || valueStart != eq + 1) {
-                const std::size_t valueSize = static_cast<std::size_t>(last - valueStart);
-                *nameEnd = '=';
-                std::memmove(nameEnd + 1, valueStart, valueSize);
-                last = nameEnd + 1 + valueSize;
+                pending.push_back(TListText::OwnJoined(
+                    std::string_view(first, static_cast<std::size_t>(nameEnd - first)),
+                    std::string_view(valueStart, static_cast<std::size_t>(last - valueStart))));
+                continue;
             }
         }
         pending.push_back(TListText::Borrow(first, static_cast<std::size_t>(last - first)));
@@ -168,6 +201,7 @@ int TMemIniFile::FindSection(std::string_view section) const {
 
 THashedStringList& TMemIniFile::AddSection(std::string_view section) {
     FSectionNames.Add(section);
+    FOrigins.emplace_back();
     return FSectionLines.emplace_back();
 }
 
@@ -239,6 +273,7 @@ void TMemIniFile::EraseSection(std::string_view section) {
     if (index < 0) return;
     FSectionNames.Delete(index);
     FSectionLines.erase(FSectionLines.begin() + index);
+    FOrigins.erase(FOrigins.begin() + index);
 }
 
 void TMemIniFile::EnsureSection(std::string_view section) {
@@ -250,13 +285,24 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     if (index < 0) return;
     THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
     const int line = lines.IndexOfKey(key);
-    if (line >= 0) lines.Delete(line);
+    if (line < 0) return;
+    lines.Delete(line);
+    TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(index)];
+    const auto number = static_cast<std::uint32_t>(line);
+    if (number < origin.KeptCount()) {
+        if (!origin.Kept) {
+            origin.Kept = std::make_unique<std::vector<std::uint32_t>>(origin.Read);
+            for (std::uint32_t i = 0; i < origin.Read; ++i)
+                (*origin.Kept)[i] = i;
+        }
+        origin.Kept->erase(origin.Kept->begin() + line);
+    }
 }
 
 template <typename Sink>
 void TMemIniFile::Emit(Sink&& sink) const {
     if (FSectionNames.Empty()) return;
-    if (FByteOrderMark) sink(kByteOrderMark);
+    if (FEncoding == TFileEncoding::Utf8Bom) sink(kByteOrderMark);
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         sink(std::string_view("["));
         sink(FSectionNames.FItems[static_cast<std::size_t>(i)].View());
@@ -269,26 +315,289 @@ void TMemIniFile::Emit(Sink&& sink) const {
     }
 }
 
+namespace {
+
+inline bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// Follows the end of what has been written: whether it ends with a line end, and whether its
+// last complete line is blank (bytes of 0x20 or less only).
+class TWrittenTail {
+public:
+    void Note(std::string_view piece) {
+        if (piece.empty()) return;
+        FSize += piece.size();
+        std::size_t last = piece.size();
+        while (last > 0 && !IsBreak(piece[last - 1]))
+            --last;
+        if (last == 0) {  // no line end in this piece
+            for (std::size_t i = 0; i < piece.size() && FPartBlank; ++i)
+                FPartBlank = IsBlank(piece[i]);
+            FEndsWithBreak = false;
+            FEndsWithCr = false;
+            return;
+        }
+        const std::size_t brk = last - 1;  // the last line end (its last byte)
+        if (!(brk == 0 && piece[0] == '\n' && FEndsWithCr)) {
+            // The line that this break ends: back to the previous break or the piece's start.
+            std::size_t i = brk;
+            if (piece[i] == '\n' && i > 0 && piece[i - 1] == '\r') --i;
+            bool blank = true;
+            bool reachedStart = true;
+            while (i > 0) {
+                const char c = piece[i - 1];
+                if (IsBreak(c)) {
+                    reachedStart = false;
+                    break;
+                }
+                if (!IsBlank(c)) {
+                    blank = false;
+                    reachedStart = false;
+                    break;
+                }
+                --i;
+            }
+            FLastLineBlank = reachedStart ? FPartBlank : blank;
+        }
+        FPartBlank = true;
+        for (std::size_t i = last; i < piece.size() && FPartBlank; ++i)
+            FPartBlank = IsBlank(piece[i]);
+        FEndsWithBreak = last == piece.size();
+        FEndsWithCr = piece.back() == '\r';
+    }
+
+    std::uint64_t Size() const { return FSize; }
+    bool EndsWithBreak() const { return FEndsWithBreak; }
+    bool EndsWithBlankLine() const { return FEndsWithBreak && FLastLineBlank; }
+
+private:
+    std::uint64_t FSize = 0;
+    bool FEndsWithBreak = false;
+    bool FEndsWithCr = false;
+    bool FLastLineBlank = false;
+    bool FPartBlank = true;  // the bytes after the last line end are all blanks
+};
+
+// One line of the text read: [Begin, ContentEnd) its bytes, [ContentEnd, End) its line end.
+struct TRawLine {
+    const char* Begin;
+    const char* ContentEnd;
+    const char* End;
+    std::string_view Break() const {
+        return {ContentEnd, static_cast<std::size_t>(End - ContentEnd)};
+    }
+};
+
+// The blanks a line puts around its content and its first "=".
+struct TLineStyle {
+    std::string_view Indent;
+    std::string_view BeforeEquals;
+    std::string_view AfterEquals;
+};
+
+// A stored line split as the reader splits it: its trimmed bytes, and for a line with "=" the
+// trimmed name and value.
+struct TRawParts {
+    const char* First;
+    const char* Last;
+    const char* Equals = nullptr;
+    const char* NameEnd = nullptr;
+    const char* ValueStart = nullptr;
+};
+
+TRawParts SplitRawLine(const TRawLine& line) {
+    TRawParts parts{line.Begin, line.ContentEnd};
+    while (parts.First < parts.Last && IsBlank(*parts.First))
+        ++parts.First;
+    while (parts.Last > parts.First && IsBlank(parts.Last[-1]))
+        --parts.Last;
+    parts.Equals = static_cast<const char*>(
+        std::memchr(parts.First, '=', static_cast<std::size_t>(parts.Last - parts.First)));
+    if (parts.Equals) {
+        parts.NameEnd = parts.Equals;
+        while (parts.NameEnd > parts.First && IsBlank(parts.NameEnd[-1]))
+            --parts.NameEnd;
+        parts.ValueStart = parts.Equals + 1;
+        while (parts.ValueStart < parts.Last && IsBlank(*parts.ValueStart))
+            ++parts.ValueStart;
+    }
+    return parts;
+}
+
+std::string_view Span(const char* from, const char* to) {
+    return {from, static_cast<std::size_t>(to - from)};
+}
+
+// Whether the stored text is what the raw line reads as.
+bool ReadsAs(const TRawParts& parts, std::string_view text) {
+    if (!parts.Equals) return text == Span(parts.First, parts.Last);
+    const std::string_view name = Span(parts.First, parts.NameEnd);
+    const std::string_view value = Span(parts.ValueStart, parts.Last);
+    return text.size() == name.size() + 1 + value.size() && text.starts_with(name) &&
+           text[name.size()] == '=' && text.substr(name.size() + 1) == value;
+}
+
+TLineStyle StyleOf(const TRawLine& line, const TRawParts& parts) {
+    return {Span(line.Begin, parts.First), Span(parts.NameEnd, parts.Equals),
+            Span(parts.Equals + 1, parts.ValueStart)};
+}
+
+// Whether blanks around the first "=" and before the line leave its reading unchanged: not for
+// a text with a line break in it, nor for one that reads as a section header.
+bool TakesStyle(std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return false;
+    const std::string_view trimmed = TrimBlanks(text);
+    return !(trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']');
+}
+
+template <typename Sink>
+void WriteStyled(Sink& sink, const TLineStyle* style, std::string_view text,
+                 std::string_view lineEnd) {
+    const std::size_t eq = text.find('=');
+    if (style && eq != std::string_view::npos && TakesStyle(text)) {
+        sink(style->Indent);
+        sink(text.substr(0, eq));
+        sink(style->BeforeEquals);
+        sink(std::string_view("="));
+        sink(style->AfterEquals);
+        sink(text.substr(eq + 1));
+    } else {
+        sink(text);
+    }
+    sink(lineEnd);
+}
+
+}  // namespace
+
+// Writes the text read with the model's changes worked in: unchanged lines, comments, blank
+// lines and the text before the first section as they were; a replaced line with its own
+// spacing and line end; new lines after the section's last stored line, spaced like its last
+// entry; a deleted line or an erased section's whole stretch left out; new sections at the end.
+template <typename Sink>
+void TMemIniFile::EmitLayout(Sink&& sink) const {
+    TWrittenTail tail;
+    const auto put = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        tail.Note(piece);
+        sink(piece);
+    };
+    static const char kNoText = 0;
+    const char* const text = FText ? FText->Data.get() : &kNoText;
+    const char* const textEnd = FText ? text + FText->Size : text;
+    put(Span(text, text + FPrologueEnd));
+    const std::uint64_t markSize = FEncoding == TFileEncoding::Utf8Bom ? kByteOrderMark.size() : 0;
+    TLineBreakFinder breaks(text, textEnd);
+    const auto lineAt = [&](const char* from) {
+        const char* const contentEnd = breaks.Next(from);
+        const char* end = contentEnd;
+        if (end < textEnd) end += (*end == '\r' && end + 1 < textEnd && end[1] == '\n') ? 2 : 1;
+        return TRawLine{from, contentEnd, end};
+    };
+
+    for (std::size_t s = 0; s < FOrigins.size(); ++s) {
+        const TSectionOrigin& origin = FOrigins[s];
+        const std::vector<TListText>& lines = FSectionLines[s].FItems;
+        if (origin.Start == TSectionOrigin::kMade) {
+            if (tail.Size() > markSize) {
+                if (!tail.EndsWithBreak()) put(FLineEnd);
+                if (!tail.EndsWithBlankLine()) put(FLineEnd);
+            }
+            put("[");
+            put(FSectionNames.FItems[s].View());
+            put("]");
+            put(FLineEnd);
+            for (const TListText& line : lines) {
+                put(line.View());
+                put(FLineEnd);
+            }
+            continue;
+        }
+
+        const std::uint32_t kept = origin.KeptCount();
+        std::optional<TLineStyle> style;
+        const auto putAdded = [&](const TRawLine& after) {
+            if (after.End == after.ContentEnd) put(FLineEnd);
+            for (std::size_t i = kept; i < lines.size(); ++i)
+                WriteStyled(put, style ? &*style : nullptr, lines[i].View(), FLineEnd);
+        };
+        const char* p = text + origin.Start;
+        const char* const end = text + origin.End;
+        const TRawLine header = lineAt(p);
+        put(Span(header.Begin, header.End));
+        p = header.End;
+        if (kept == 0 && lines.size() > 0) putAdded(header);
+        std::uint32_t number = 0;  // of the next stored line among the lines read
+        std::uint32_t next = 0;    // the next kept line in the model
+        while (p < end) {
+            const TRawLine line = lineAt(p);
+            p = line.End;
+            const TRawParts parts = SplitRawLine(line);
+            if (parts.First == parts.Last || *parts.First == ';') {
+                put(Span(line.Begin, line.End));
+                continue;
+            }
+            if (next < kept && origin.KeptLine(next) == number) {
+                const std::string_view stored = lines[next].View();
+                const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
+                if (ReadsAs(parts, stored)) {
+                    put(Span(line.Begin, line.End));
+                } else {
+                    WriteStyled(put, parts.Equals ? &own : nullptr, stored, line.Break());
+                }
+                if (parts.Equals) style = own;
+                ++next;
+                if (next == kept && lines.size() > kept) putAdded(line);
+            }
+            ++number;
+        }
+    }
+}
+
+// The bytes of a save in the chosen style; a UTF-16 file gets its mark and encoding back.
+template <typename Sink>
+void TMemIniFile::Render(Sink&& sink) const {
+    if (FEncoding != TFileEncoding::Utf16Le && FEncoding != TFileEncoding::Utf16Be) {
+        if (FKeepLayout) {
+            EmitLayout(sink);
+        } else {
+            Emit(sink);
+        }
+        return;
+    }
+    std::string utf8;
+    const auto collect = [&utf8](std::string_view piece) { utf8.append(piece); };
+    if (FKeepLayout) {
+        EmitLayout(collect);
+    } else {
+        Emit(collect);
+        if (utf8.empty()) return;
+    }
+    sink(ByteOrderMark(FEncoding));
+    const std::string utf16 = EncodeUtf16(utf8, FEncoding);
+    sink(std::string_view(utf16));
+}
+
 std::uint64_t TMemIniFile::TextSize() const {
     std::uint64_t size = 0;
-    Emit([&size](std::string_view piece) { size += piece.size(); });
+    Render([&size](std::string_view piece) { size += piece.size(); });
     return size;
 }
 
 void TMemIniFile::WriteText(const std::function<void(std::string_view)>& sink) const {
-    Emit(sink);
+    Render(sink);
 }
 
 std::string TMemIniFile::SaveToText() const {
     std::string text;
     text.reserve(static_cast<std::size_t>(TextSize()));
-    Emit([&text](std::string_view piece) { text.append(piece); });
+    Render([&text](std::string_view piece) { text.append(piece); });
     return text;
 }
 
 void TMemIniFile::Save() {
     const TWriteResult result = ReplaceFileContent(FPath, TextSize(), [this](TOutputBuffer& out) {
-        Emit([&out](std::string_view piece) { out.Append(piece); });
+        Render([&out](std::string_view piece) { out.Append(piece); });
     });
     switch (result) {
         case TWriteResult::Ok:

@@ -1,7 +1,9 @@
 #pragma once
 // TMemIniFile: one INI file held in memory as ordered sections of ordered lines. Lookups by
 // section name or key find the LAST match, ASCII letter case ignored. The file is read when the
-// document is created (or reloaded by ChangePath) and written only by Save.
+// document is created (or reloaded by ChangePath) and written only by Save, in one of two
+// styles: the editor's format, or keeping the file's own layout (every byte that no edit
+// changed). Both read back as the same document.
 
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "ini/CustomIniFile.h"
 #include "ini/StringList.h"
+#include "ini/TextEncoding.h"
 
 class TMemIniFile final : public TCustomIniFile {
 public:
@@ -40,8 +43,13 @@ public:
     // (Path is already changed when the read fails); without it the next Save writes there.
     void ChangePath(std::string path, bool reload);
 
-    // Replaces the model by the parse of text (as if read from a file).
+    // Replaces the model by the parse of text (as if read from a file, marks and all).
     void LoadFromText(std::string_view text);
+    // Whether Save (and the three below) keeps the layout of the text read: comments, blank
+    // lines, the text before the first section, spacing, line ends; only edited lines change.
+    // Off by default: the editor's format.
+    void SetKeepLayout(bool keep) { FKeepLayout = keep; }
+    bool KeepLayout() const { return FKeepLayout; }
     // The exact bytes that Save writes.
     std::string SaveToText() const;
     // Sends the bytes that Save writes, in pieces, to sink.
@@ -51,20 +59,51 @@ public:
 
     int SectionCount() const { return FSectionNames.Count(); }
     // Whether the file began with a UTF-8 byte-order mark; Save writes it back first.
-    bool HasByteOrderMark() const { return FByteOrderMark; }
+    bool HasByteOrderMark() const { return FEncoding == TFileEncoding::Utf8Bom; }
+    // The file's mark and encoding; Save writes the same.
+    TFileEncoding Encoding() const { return FEncoding; }
+    // The file's line end ("\r\n", "\n" or "\r"): its first one, CR LF when it has none. Lines
+    // that keep-layout saving adds or changes end with it.
+    std::string_view LineEnd() const { return FLineEnd; }
 
 private:
+    // Where a section stands in the text read, for keep-layout saving. The lines read stay the
+    // first lines of the section (edits replace them in place, delete them, or append after).
+    struct TSectionOrigin {
+        static constexpr std::uint64_t kMade = ~std::uint64_t{0};
+        std::uint64_t Start = kMade;  // offset of its header line; kMade: not read from the text
+        std::uint64_t End = 0;        // offset of the next header line, or the text's end
+        std::uint32_t Read = 0;       // lines read into it
+        // After a delete: the numbers (among the lines read) of the lines still there.
+        std::unique_ptr<std::vector<std::uint32_t>> Kept;
+
+        std::uint32_t KeptCount() const {
+            return Kept ? static_cast<std::uint32_t>(Kept->size()) : Read;
+        }
+        std::uint32_t KeptLine(std::uint32_t i) const { return Kept ? (*Kept)[i] : i; }
+    };
+
     void Clear();
     void LoadFile();
+    void Load(TSharedText buffer);
     void Parse(TSharedText buffer, std::size_t start);
     int FindSection(std::string_view section) const;
     THashedStringList& AddSection(std::string_view section);
     void ShareBuffers(TStringList& list) const;
     template <typename Sink>
     void Emit(Sink&& sink) const;
+    template <typename Sink>
+    void EmitLayout(Sink&& sink) const;
+    template <typename Sink>
+    void Render(Sink&& sink) const;
 
     THashedStringList FSectionNames;
     std::vector<THashedStringList> FSectionLines;  // index-parallel to the names
+    std::vector<TSectionOrigin> FOrigins;          // index-parallel to the names
     std::vector<TSharedText> FBuffers;             // read buffers that lines borrow from
-    bool FByteOrderMark = false;
+    TSharedText FText;                             // the text read, unchanged
+    std::uint64_t FPrologueEnd = 0;                // offset of the first header line
+    TFileEncoding FEncoding = TFileEncoding::Plain;
+    std::string_view FLineEnd = "\r\n";
+    bool FKeepLayout = false;
 };

@@ -30,6 +30,18 @@ TListText TListText::Own(std::string_view value) {
     return text;
 }
 
+TListText TListText::OwnJoined(std::string_view name, std::string_view value) {
+    TListText text;
+    const std::size_t size = name.size() + 1 + value.size();
+    char* block = new char[size];
+    if (!name.empty()) std::memcpy(block, name.data(), name.size());
+    block[name.size()] = '=';
+    if (!value.empty()) std::memcpy(block + name.size() + 1, value.data(), value.size());
+    text.FData = block;
+    text.FSize = size | kOwnedBit;
+    return text;
+}
+
 TListText::~TListText() {
     if (Owned()) delete[] FData;
 }

@@ -19,6 +19,8 @@ public:
     TListText() = default;
     static TListText Borrow(const char* data, std::size_t size);
     static TListText Own(std::string_view text);
+    // An owned text name + "=" + value, made without a temporary.
+    static TListText OwnJoined(std::string_view name, std::string_view value);
     ~TListText();
     TListText(TListText&& other) noexcept;
     TListText& operator=(TListText&& other) noexcept;

@@ -1,0 +1,155 @@
+#include "ini/TextEncoding.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+void AppendUtf8(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    if (bigEndian) {
+        out.push_back(high);
+        out.push_back(low);
+    } else {
+        out.push_back(low);
+        out.push_back(high);
+    }
+}
+
+// The code point of the well-formed UTF-8 sequence at text[pos] and its length; length 0 when
+// no such sequence starts there (overlong forms and surrogates included).
+std::uint32_t NextCodePoint(std::string_view text, std::size_t pos, std::size_t& length) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(pos);
+    length = 0;
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    std::size_t need = 0;
+    std::uint32_t code = 0;
+    std::uint32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3, code = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (pos + need >= text.size()) return 0;
+    for (std::size_t i = 1; i <= need; ++i) {
+        const unsigned next = byte(pos + i);
+        if ((next & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    length = need + 1;
+    return code;
+}
+
+}  // namespace
+
+std::string_view ByteOrderMark(TFileEncoding encoding) {
+    switch (encoding) {
+        case TFileEncoding::Utf8Bom:
+            return kUtf8Mark;
+        case TFileEncoding::Utf16Le:
+            return kUtf16LeMark;
+        case TFileEncoding::Utf16Be:
+            return kUtf16BeMark;
+        case TFileEncoding::Plain:
+            break;
+    }
+    return {};
+}
+
+bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::string& utf8) {
+    bool bigEndian = false;
+    if (bytes.starts_with(kUtf16LeMark)) {
+        bigEndian = false;
+    } else if (bytes.starts_with(kUtf16BeMark)) {
+        bigEndian = true;
+    } else {
+        return false;
+    }
+    bytes.remove_prefix(2);
+    if (bytes.size() % 2 != 0) return false;
+    const auto unitAt = [&](std::size_t i) -> std::uint32_t {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    std::string text;
+    text.reserve(bytes.size() / 2 * 3 / 2 + 16);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t code = unitAt(i);
+        if (code >= 0xDC00 && code <= 0xDFFF) return false;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return false;
+            const std::uint32_t low = unitAt(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        AppendUtf8(text, code);
+    }
+    encoding = bigEndian ? TFileEncoding::Utf16Be : TFileEncoding::Utf16Le;
+    utf8 = std::move(text);
+    return true;
+}
+
+std::string EncodeUtf16(std::string_view utf8, TFileEncoding encoding) {
+    const bool bigEndian = encoding == TFileEncoding::Utf16Be;
+    std::string out;
+    out.reserve(utf8.size() * 2);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        std::size_t length = 0;
+        std::uint32_t code = NextCodePoint(utf8, pos, length);
+        if (length == 0) {
+            code = 0xFFFD;
+            length = 1;
+        }
+        pos += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            AppendUnit(out, 0xD800 + (code >> 10), bigEndian);
+            AppendUnit(out, 0xDC00 + (code & 0x3FF), bigEndian);
+        } else {
+            AppendUnit(out, code, bigEndian);
+        }
+    }
+    return out;
+}
+
+std::string_view FirstLineEnd(std::string_view text) {
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) return "\r\n";
+    if (text[at] == '\n') return "\n";
+    return at + 1 < text.size() && text[at + 1] == '\n' ? std::string_view("\r\n")
+                                                        : std::string_view("\r");
+}

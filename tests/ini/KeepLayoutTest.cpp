@@ -1,0 +1,245 @@
+// Keep-layout saving: the bytes read come back unchanged, edits change only their own lines,
+// and the text reads back as the same document as the editor's format.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ini/MemIniFile.h"
+#include "ini/TextEncoding.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using TSections = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// The document that bytes read as: every section with its lines, repeated names included.
+TSections ReadDocument(const std::string& bytes) {
+    TMemIniFile ini("");
+    ini.LoadFromText(bytes);
+    TStringList names;
+    ini.GetSectionNames(names);
+    TSections reversed;
+    for (int i = names.Count() - 1; i >= 0; --i) {
+        TStringList lines;
+        ini.GetSectionLines(names[i], lines);
+        std::vector<std::string> texts;
+        for (int j = 0; j < lines.Count(); ++j)
+            texts.push_back(lines.Strings(j));
+        reversed.emplace_back(names.Strings(i), std::move(texts));
+        ini.EraseSection(names[i]);
+    }
+    return TSections(reversed.rbegin(), reversed.rend());
+}
+
+std::string Layout(const TMemIniFile& ini) {
+    TMemIniFile& doc = const_cast<TMemIniFile&>(ini);
+    doc.SetKeepLayout(true);
+    std::string text = doc.SaveToText();
+    EXPECT_EQ(doc.TextSize(), text.size());
+    doc.SetKeepLayout(false);
+    return text;
+}
+
+std::string Fixture(const std::string& name) {
+    return ReadBytes(std::string(DAZ_TEST_DATA) + "/layout/" + name);
+}
+
+const char* const kCorpus[] = {
+    "php-like.ini",
+    "systemd-unit.ini",
+    "editorconfig-root-above-sections.ini",
+    "git-config-tabs.ini",
+    "desktop-entry.ini",
+    "bom-crlf.ini",
+    "lf-no-final-newline.ini",
+    "utf16le-crlf.ini",
+    "utf16be-crlf.ini",
+};
+
+std::string Utf16Le(const std::string& utf8) {
+    return "\xFF\xFE" + EncodeUtf16(utf8, TFileEncoding::Utf16Le);
+}
+
+}  // namespace
+
+TEST(KeepLayout, UnchangedFilesComeBackByteForByte) {
+    TTempDir dir;
+    for (const char* name : kCorpus) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(DAZ_TEST_DATA) + "/layout/" + name;
+        const std::string bytes = ReadBytes(path);
+        TMemIniFile ini(path);
+        ini.SetKeepLayout(true);
+        EXPECT_EQ(ini.SaveToText(), bytes);
+        ini.ChangePath(dir.File(name), false);
+        ini.Save();
+        EXPECT_EQ(ReadBytes(dir.File(name)), bytes);
+        ini.SetKeepLayout(false);
+        EXPECT_EQ(ReadDocument(ini.SaveToText()), ReadDocument(bytes));
+    }
+}
+
+TEST(KeepLayout, OddInputsComeBackByteForByte) {
+    const std::string inputs[] = {
+        "",
+        "\xEF\xBB\xBF",
+        "\xFF\xFE",
+        "; only a comment",
+        "x=1\r[S]\ra = 1\r\r",
+        "\n\r\n\r[S]\n\r k\t=\tv \n\n",
+        std::string("[S\0]\n\0k\0ey = v\0al\xff\xfe\0\n", 22),
+        "[S]\nk=v\n[S]\nk=w",
+        std::string("\xFF\xFE[\0S\0]\0x", 9),      // UTF-16 with an odd byte: read as bytes
+        std::string("\xFF\xFE\x00\xD8[\0]\0", 8),  // an unpaired surrogate: read as bytes
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        TMemIniFile ini("");
+        ini.LoadFromText(input);
+        EXPECT_EQ(Layout(ini), input);
+    }
+}
+
+TEST(KeepLayout, SingleEditsChangeOnlyTheirLines) {
+    struct Case {
+        const char* what;
+        std::string input;
+        std::function<void(TMemIniFile&)> edit;
+        std::string output;
+    };
+    const std::string php = Fixture("php-like.ini");
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const Case cases[] = {
+        {"value replaced in place, spacing kept", php,
+         [](TMemIniFile& d) { d.WriteString("PHP", "memory_limit", "256M"); },
+         replaced(php, "memory_limit = 128M\n", "memory_limit = 256M\n")},
+        {"the key takes the case given", php,
+         [](TMemIniFile& d) { d.WriteString("php", "ENGINE", "Off"); },
+         replaced(php, "engine = On\n", "ENGINE = Off\n")},
+        {"new entry after the last stored line, in its style", php,
+         [](TMemIniFile& d) { d.WriteString("PHP", "zend.enable_gc", "On"); },
+         replaced(php, "memory_limit = 128M\n\n[CLI",
+                  "memory_limit = 128M\nzend.enable_gc = On\n\n[CLI")},
+        {"new entry at the end of a key = value file", php,
+         [](TMemIniFile& d) {
+             d.WriteString("mail function", "sendmail_path", "/usr/sbin/sendmail -t");
+         },
+         php + "sendmail_path = /usr/sbin/sendmail -t\n"},
+        {"new entry in a section of comments only goes after its header", php,
+         [](TMemIniFile& d) { d.WriteString("Date", "date.timezone", "UTC"); },
+         replaced(php, "[Date]\n", "[Date]\ndate.timezone=UTC\n")},
+        {"deleted entry under a comment: the comment stays", php,
+         [](TMemIniFile& d) { d.DeleteKey("PHP", "output_buffering"); },
+         replaced(php, "; output_buffering = 4096\noutput_buffering = 4096\n",
+                  "; output_buffering = 4096\n")},
+        {"erased middle section: up to the next header",
+         Fixture("editorconfig-root-above-sections.ini"),
+         [](TMemIniFile& d) { d.EraseSection("*.{js,py}"); },
+         replaced(Fixture("editorconfig-root-above-sections.ini"),
+                  "[*.{js,py}]\ncharset = utf-8\n\n# 4 space indentation\n", "")},
+        {"new section in an LF file", Fixture("systemd-unit.ini"),
+         [](TMemIniFile& d) {
+             d.WriteString("Timer", "OnCalendar", "daily");
+             d.WriteString("Timer", "Persistent", "true");
+         },
+         Fixture("systemd-unit.ini") + "\n[Timer]\nOnCalendar=daily\nPersistent=true\n"},
+        {"new section after a blank line adds none", "[A]\r\nk=v\r\n\r\n",
+         [](TMemIniFile& d) { d.WriteString("B", "x", "1"); }, "[A]\r\nk=v\r\n\r\n[B]\r\nx=1\r\n"},
+        {"a duplicate section's entries go to the last of them",
+         "[S]\na=1\n\n[T]\nx=1\n\n[s]\nb=2\n\n; end\n",
+         [](TMemIniFile& d) {
+             d.WriteString("S", "a", "9");
+             d.WriteString("S", "b", "3");
+         },
+         "[S]\na=1\n\n[T]\nx=1\n\n[s]\nb=3\na=9\n\n; end\n"},
+        {"no final line end: a changed last line keeps none", Fixture("lf-no-final-newline.ini"),
+         [](TMemIniFile& d) { d.WriteString("General", "level", "4"); },
+         "; written by hand\n[General]\nname = demo\nlevel = 4"},
+        {"no final line end: the file's line end comes first", Fixture("lf-no-final-newline.ini"),
+         [](TMemIniFile& d) { d.WriteString("General", "mode", "fast"); },
+         "; written by hand\n[General]\nname = demo\nlevel = 3\nmode = fast\n"},
+        {"tab-indented entries", Fixture("git-config-tabs.ini"),
+         [](TMemIniFile& d) { d.WriteString("core", "logallrefupdates", "true"); },
+         replaced(Fixture("git-config-tabs.ini"), "\tbare = false\n",
+                  "\tbare = false\n\tlogallrefupdates = true\n")},
+        {"byte-order mark and CR LF kept", Fixture("bom-crlf.ini"),
+         [](TMemIniFile& d) { d.WriteString("Window", "Top", "30"); },
+         replaced(Fixture("bom-crlf.ini"), "Top=20\r\n", "Top=30\r\n")},
+        {"deleting the last entry keeps the comment after it", Fixture("bom-crlf.ini"),
+         [](TMemIniFile& d) {
+             d.DeleteKey("Window", "Top");
+             d.WriteString("Window", "Width", "800");
+         },
+         replaced(Fixture("bom-crlf.ini"), "Top=20\r\n", "Width=800\r\n")},
+        {"a text that would read as a header takes no blanks", php,
+         [](TMemIniFile& d) { d.WriteString("mail function", "[x", "]"); }, php + "[x=]\n"},
+        {"an empty file gets CR LF", "", [](TMemIniFile& d) { d.WriteString("S", "k", "v"); },
+         "[S]\r\nk=v\r\n"},
+        {"text before the first header stays when every section goes",
+         Fixture("editorconfig-root-above-sections.ini"),
+         [](TMemIniFile& d) {
+             for (const char* s : {"*", "*.{js,py}", "*.py", "Makefile"})
+                 d.EraseSection(s);
+             d.WriteString("new", "k", "v");
+         },
+         "# EditorConfig is awesome: https://EditorConfig.org\n\n# top-most EditorConfig "
+         "file\nroot = true\n\n# Unix-style newlines with a newline ending every "
+         "file\n\n[new]\nk=v\n"},
+        {"UTF-16 LE stays UTF-16 LE", Fixture("utf16le-crlf.ini"),
+         [](TMemIniFile& d) { d.WriteString("Fenster", "Titel", "Grüße, Welt"); },
+         Utf16Le("; Einstellungen\r\n[Fenster]\r\nTitel=Grüße, Welt\r\nBreite=640\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemIniFile ini("");
+        ini.LoadFromText(c.input);
+        c.edit(ini);
+        const std::string layout = Layout(ini);
+        EXPECT_EQ(layout, c.output);
+        EXPECT_EQ(ReadDocument(layout), ReadDocument(ini.SaveToText()));
+    }
+}
+
+TEST(KeepLayout, Utf16FilesReadAsUtf8AndWriteBackWithTheirMark) {
+    TMemIniFile le(std::string(DAZ_TEST_DATA) + "/layout/utf16le-crlf.ini");
+    EXPECT_EQ(le.Encoding(), TFileEncoding::Utf16Le);
+    EXPECT_EQ(le.LineEnd(), "\r\n");
+    EXPECT_EQ(le.GetString("Fenster", "Titel", "-"), "Grüße");
+    EXPECT_EQ(le.SaveToText(), Utf16Le("[Fenster]\r\nTitel=Grüße\r\nBreite=640\r\n\r\n"));
+
+    TMemIniFile be(std::string(DAZ_TEST_DATA) + "/layout/utf16be-crlf.ini");
+    EXPECT_EQ(be.Encoding(), TFileEncoding::Utf16Be);
+    EXPECT_EQ(be.GetString("Fenster", "Titel", "-"), "Grüße 😀");
+    EXPECT_EQ(be.SaveToText(),
+              "\xFE\xFF" + EncodeUtf16("[Fenster]\r\nTitel=Grüße 😀\r\nBreite=640\r\n\r\n",
+                                       TFileEncoding::Utf16Be));
+    // An empty document in the editor's format is 0 bytes, mark included.
+    be.EraseSection("Fenster");
+    EXPECT_EQ(be.SaveToText(), "");
+}
+
+TEST(KeepLayout, FileFormIsReported) {
+    const struct {
+        std::string input;
+        TFileEncoding encoding;
+        std::string_view lineEnd;
+    } cases[] = {
+        {"[S]\nk=v\r\n", TFileEncoding::Plain, "\n"},
+        {"\xEF\xBB\xBF[S]\r\n", TFileEncoding::Utf8Bom, "\r\n"},
+        {"[S]\rk=v", TFileEncoding::Plain, "\r"},
+        {"[S]", TFileEncoding::Plain, "\r\n"},
+        {std::string("\xFE\xFF\0[\0S\0]\0\n", 10), TFileEncoding::Utf16Be, "\n"},
+    };
+    for (const auto& c : cases) {
+        TMemIniFile ini("");
+        ini.LoadFromText(c.input);
+        EXPECT_EQ(ini.Encoding(), c.encoding) << c.input;
+        EXPECT_EQ(ini.LineEnd(), c.lineEnd) << c.input;
+    }
+}
