@@ -468,6 +468,12 @@ void WriteStyled(Sink& sink, const TLineStyle* style, std::string_view text,
     sink(lineEnd);
 }
 
+bool TextStartsWithUtf16Mark(const TFileBytes& text) {
+    const std::string_view bytes(text.Data.get(), text.Size);
+    return bytes.starts_with(ByteOrderMark(TFileEncoding::Utf16Le)) ||
+           bytes.starts_with(ByteOrderMark(TFileEncoding::Utf16Be));
+}
+
 }  // namespace
 
 // Writes the text read with the model's changes worked in: unchanged lines, comments, blank
@@ -558,7 +564,19 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
 template <typename Sink>
 void TMemIniFile::Render(Sink&& sink) const {
     if (FEncoding != TFileEncoding::Utf16Le && FEncoding != TFileEncoding::Utf16Be) {
-        if (FKeepLayout) {
+        if (FKeepLayout && FText && TextStartsWithUtf16Mark(*FText)) {
+            // Bytes that began with a UTF-16 mark without being UTF-16: an edit can make them
+            // read as UTF-16, another document; such a text is written in the editor's format.
+            std::string text;
+            EmitLayout([&text](std::string_view piece) { text.append(piece); });
+            TFileEncoding encoding = TFileEncoding::Plain;
+            std::string utf8;
+            if (!DecodeUtf16File(text, encoding, utf8)) {
+                sink(std::string_view(text));
+                return;
+            }
+            Emit(sink);
+        } else if (FKeepLayout) {
             EmitLayout(sink);
         } else {
             Emit(sink);

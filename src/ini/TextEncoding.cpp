@@ -100,8 +100,8 @@ bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::strin
     bytes.remove_prefix(2);
     if (bytes.size() % 2 != 0) return false;
     const auto unitAt = [&](std::size_t i) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const std::uint32_t first = static_cast<unsigned char>(bytes[i]);
+        const std::uint32_t second = static_cast<unsigned char>(bytes[i + 1]);
         return bigEndian ? (first << 8) | second : (second << 8) | first;
     };
     std::string text;

@@ -1,0 +1,111 @@
+// Binds keep-layout saving to the editor's format: any text read, then any sequence of
+// WriteString, DeleteKey and EraseSection, written in both styles, reads back as the same
+// document (sections, lines, order). With no edits the keep-layout bytes are the bytes read.
+// Input: the file's text, then optionally the marker "\xFFOPS" and the operations.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ini/MemIniFile.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+constexpr std::string_view kMarker = "\xFFOPS";
+
+const char* const kTexts[] = {"a", "A", "S", "", " ", "k", "=", "[x", "]", " v ", ";c", "\xE9"};
+constexpr std::size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
+
+class TReader {
+public:
+    TReader(std::string_view ops, const TMemIniFile& ini) : FOps(ops), FIni(ini) {}
+    bool More() const { return FPos < FOps.size(); }
+    unsigned Byte() { return FPos < FOps.size() ? static_cast<unsigned char>(FOps[FPos++]) : 0u; }
+
+    // A section name of the document, one of a few texts, or up to 15 bytes of the input
+    // (line breaks included: a name or value with one is written over two lines).
+    std::string Section() {
+        const unsigned choice = Byte();
+        if (choice < 0x80) {
+            TStringList names;
+            FIni.GetSectionNames(names);
+            if (!names.Empty()) return names.Strings(static_cast<int>(choice) % names.Count());
+        }
+        return Text(choice);
+    }
+    // A key of the section, or any text as above.
+    std::string Key(const std::string& section) {
+        const unsigned choice = Byte();
+        if (choice < 0x80) {
+            TStringList keys;
+            FIni.GetSectionKeys(section, keys);
+            if (!keys.Empty()) return keys.Strings(static_cast<int>(choice) % keys.Count());
+        }
+        return Text(choice);
+    }
+    std::string Value() { return Text(Byte() | 0x80); }
+
+private:
+    std::string Text(unsigned choice) {
+        if (choice < 0xF0) return kTexts[choice % kTextCount];
+        std::string text;
+        for (unsigned n = choice & 0x0F; n > 0 && More(); --n)
+            text += static_cast<char>(Byte());
+        return text;
+    }
+
+    std::string_view FOps;
+    const TMemIniFile& FIni;
+    std::size_t FPos = 0;
+};
+
+// The document that bytes read as, in the editor's format (which names every section and line
+// of a document read from a file unambiguously).
+std::string Reread(const std::string& bytes) {
+    TMemIniFile ini("");
+    ini.LoadFromText(bytes);
+    return ini.SaveToText();
+}
+
+std::string Written(TMemIniFile& ini, bool keepLayout) {
+    ini.SetKeepLayout(keepLayout);
+    std::string text = ini.SaveToText();
+    Check(ini.TextSize() == text.size());
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t marker = input.rfind(kMarker);
+    const std::string_view text = input.substr(0, marker);
+    const std::string_view ops =
+        marker == std::string_view::npos ? std::string_view() : input.substr(marker + 4);
+
+    TMemIniFile ini("");
+    ini.LoadFromText(text);
+    if (ops.empty()) Check(Written(ini, true) == text);
+    TReader in(ops, ini);
+    while (in.More()) {
+        const unsigned op = in.Byte() % 4;
+        const std::string section = in.Section();
+        if (op == 0 || op == 1) {
+            const std::string key = in.Key(section);
+            ini.WriteString(section, key, in.Value());
+        } else if (op == 2) {
+            ini.DeleteKey(section, in.Key(section));
+        } else {
+            ini.EraseSection(section);
+        }
+    }
+    const std::string layout = Written(ini, true);
+    const std::string described = Written(ini, false);
+    Check(Reread(layout) == Reread(described));
+    return 0;
+}
