@@ -69,6 +69,7 @@ struct TCommandLine {
     bool Version = false;
     bool Backup = false;
     bool DryRun = false;
+    bool EditorFormat = false;  // save in the editor's format instead of keeping the layout
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
     std::chrono::milliseconds Wait = kDefaultLockWait;
@@ -97,7 +98,7 @@ struct TOptionSpec {
     void (*Apply)(TCommandLine& line, std::string value);
 };
 
-constexpr std::array<TOptionSpec, 4> kOptions{{
+constexpr std::array<TOptionSpec, 5> kOptions{{
     {"--backup", "", kWriting | kBatch,
      [](TCommandLine& line, std::string) { line.Backup = true; }},
     {"--dry-run", "", kBatch, [](TCommandLine& line, std::string) { line.DryRun = true; }},
@@ -109,6 +110,9 @@ constexpr std::array<TOptionSpec, 4> kOptions{{
      }},
     {"--wait", "a number of seconds", kWriting | kBatch,
      [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
+    // cat too (checked below): it prints what a save would write.
+    {"--editor-format", "", kAnyCommand,
+     [](TCommandLine& line, std::string) { line.EditorFormat = true; }},
 }};
 
 const TCommandShape* FindCommand(std::string_view name) {
@@ -174,6 +178,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         }
         option->Apply(line, std::move(value));
+        if (line.EditorFormat && shape.Kind == kReading && shape.Name != "cat") {
+            throw TUsageError{Format("%s does not take %s", {shape.Name, option->Name})};
+        }
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
@@ -285,6 +292,9 @@ TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
     TMemIniFile doc(ReadsStandardInput(file) ? std::string() : file);
     if (ReadsStandardInput(file)) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
+    // Saving keeps the file's layout unless asked for the editor's format; normalize always
+    // writes the editor's format.
+    doc.SetKeepLayout(!line.EditorFormat && line.Shape->Name != "normalize");
     return doc;
 }
 
@@ -406,11 +416,14 @@ Commands:
   del [OPT] FILE SECTION KEY       delete the entry, save (when there was one, or with --output)
   erase [OPT] FILE SECTION         delete the section, save (when there was one, or with --output)
   normalize [OPT] FILE             read and write back in the editor's format
-  cat FILE                         the bytes that saving would write, to standard output
+  cat [--editor-format] FILE       the bytes that saving would write, to standard output
   batch [--dry-run] [OPT] FILE     commands from standard input, see below
 
-A missing FILE reads as an empty document. Saving loses comments, blank lines and the text
-before the first section, as the editor does.
+A missing FILE reads as an empty document. Saving keeps the file's layout: comments, blank
+lines, the text before the first section, spacing, line ends, a byte-order mark and UTF-16
+stay as they are, and only the lines an edit touches change. --editor-format (and normalize)
+write the editor's format instead, which drops comments, blank lines and the text before the
+first section. Both read back as the same document.
 
 FILE - reads standard input; a writing command then prints its result on standard output.
 Standard output, and any OUT or FILE that is not a regular file (a pipe, a FIFO, /dev/stdout,
@@ -427,6 +440,7 @@ OPT:
                   an existing .bak is never replaced
   --output OUT    write OUT instead; FILE is left untouched; OUT - is standard output
   --dry-run       (batch) run the commands but write no file
+  --editor-format write the editor's format (CR LF, one blank line after each section)
   --wait SECONDS  wait this long (default 5) when another program holds the lock of the file
                   to be written, then give up with exit 2 and the file untouched
   --              ends the options

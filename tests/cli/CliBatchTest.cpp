@@ -17,7 +17,8 @@ protected:
     void SetUp() override { WriteBytes(File, kDoc); }
 
     TCliResult Batch(const std::string& script, const std::vector<std::string>& options = {}) {
-        std::vector<std::string> args = {"batch"};
+        // The editor's format; keep-layout batches are checked in CliKeepLayoutTest.cpp.
+        std::vector<std::string> args = {"batch", "--editor-format"};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back("@FILE");
         return RunInProcess(ExpandArgs(args, Dir), script);

@@ -70,7 +70,8 @@ TEST_F(CliBinaryTest, ExitStatusesAndStreams) {
         {{"get", "@FILE", "Main", "missing"}, 1, "", ""},
         {{"get", "@FILE", "Main", "missing", "dflt"}, 0, "dflt\n", ""},
         {{"sections", "@FILE"}, 0, "Main\nEmpty\nDup\nmain\n", ""},
-        {{"cat", "@FILE"}, 0, kNormal, ""},
+        {{"cat", "@FILE"}, 0, kDoc, ""},
+        {{"cat", "--editor-format", "@FILE"}, 0, kNormal, ""},
         {{}, 2, "", "dazirever-cli: no command given (see dazirever-cli --help)\n"},
         {{"set", "@FILE", "S"},
          2,
@@ -101,13 +102,17 @@ TEST_F(CliBinaryTest, HelpGoesToStandardOutput) {
 TEST_F(CliBinaryTest, CatPassesEveryByteThrough) {
     const TCliResult r = Exec({"cat", kData + "/bom_nul_and_high_bytes.ini"});
     EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Out, "\xEF\xBB\xBF[Sect\xE9]\r\nk\xFF=v\x80\0x\r\n\r\n"s);
+    EXPECT_EQ(r.Out, ReadBytes(kData + "/bom_nul_and_high_bytes.ini"));
+    const TCliResult editor =
+        Exec({"cat", "--editor-format", kData + "/bom_nul_and_high_bytes.ini"});
+    EXPECT_EQ(editor.Exit, 0);
+    EXPECT_EQ(editor.Out, "\xEF\xBB\xBF[Sect\xE9]\r\nk\xFF=v\x80\0x\r\n\r\n"s);
 }
 
 TEST_F(CliBinaryTest, BatchFromAWindowsScriptWithEscapes) {
     WriteBytes(File, ReadBytes(kData + "/bom_nul_and_high_bytes.ini"));
-    const TCliResult r =
-        Exec({"batch", "--backup", "@FILE"}, kData + "/crlf_script_with_escapes.batch");
+    const TCliResult r = Exec({"batch", "--backup", "--editor-format", "@FILE"},
+                              kData + "/crlf_script_with_escapes.batch");
     EXPECT_EQ(r.Exit, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.Out,

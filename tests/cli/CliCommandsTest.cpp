@@ -22,7 +22,12 @@ class CliTest : public testing::Test {
 protected:
     void SetUp() override { WriteBytes(File, kDoc); }
 
-    TCliResult Run(const std::vector<std::string>& args, const std::string& stdinText = "") {
+    // These tables check the editor's format: the writing commands get --editor-format.
+    // Keep-layout saving, their default, is checked in CliKeepLayoutTest.cpp.
+    TCliResult Run(std::vector<std::string> args, const std::string& stdinText = "") {
+        if (!args.empty() && (args[0] == "set" || args[0] == "del" || args[0] == "erase")) {
+            args.insert(args.begin() + 1, "--editor-format");
+        }
         return RunInProcess(ExpandArgs(args, Dir), stdinText);
     }
 
@@ -70,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{{"get", "@FILE", "Nope", "k"}, 1, ""},
         TReadCase{{"get", "@FILE", "Dup", "missing", "fallback value"}, 0, "fallback value\n"},
         TReadCase{{"get", "@FILE", "Dup", "missing", ""}, 0, "\n"},
-        TReadCase{{"get", "@FILE", "Nope", "orphan"}, 1, ""},
-        TReadCase{{"cat", "@FILE"}, 0, kNormal},
+        TReadCase{{"get", "@FILE", "Nope", "orphan"}, 1, ""}, TReadCase{{"cat", "@FILE"}, 0, kDoc},
+        TReadCase{{"cat", "--editor-format", "@FILE"}, 0, kNormal},
         TReadCase{{"sections", "--", "@FILE"}, 0, "Main\nEmpty\nDup\nmain\n"}));
 
 TEST_F(CliTest, GetTellsAnEmptyValueFromAMissingKey) {
@@ -144,7 +149,7 @@ TEST_F(CliTest, AMissingFileReadsAsEmptyAndSetCreatesIt) {
     EXPECT_EQ(RunInProcess({"del", missing, "S", "K"}).Exit, CliOk);
     EXPECT_FALSE(Exists(missing));
     EXPECT_EQ(RunInProcess({"set", missing, "S", "K", "V"}).Exit, CliOk);
-    EXPECT_EQ(ReadBytes(missing), "[S]\r\nK=V\r\n\r\n");
+    EXPECT_EQ(ReadBytes(missing), "[S]\r\nK=V\r\n");
 }
 
 TEST_F(CliTest, NormalizeOfADocumentWithoutSectionsWritesZeroBytes) {
@@ -159,7 +164,7 @@ TEST_F(CliTest, AFileNameBeginningWithADashFollowsDoubleDash) {
     // Inside the scratch folder the name really begins with "-".
     const TCliResult r = RunInProcess({"set", "--", dashed, "S", "k", "w"});
     EXPECT_EQ(r.Exit, CliOk) << r.Err;
-    EXPECT_EQ(ReadBytes(dashed), "[S]\r\nk=w\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dashed), "[S]\r\nk=w\r\n");
 }
 
 TEST_F(CliTest, OutputWritesOutAndLeavesFile) {
@@ -222,7 +227,7 @@ TEST_F(CliTest, BackupOfAFileThatDoesNotExistYetMakesNone) {
     const std::string fresh = Dir.File("fresh.ini");
     ASSERT_EQ(RunInProcess({"set", "--backup", fresh, "S", "K", "V"}).Exit, CliOk);
     EXPECT_FALSE(Exists(fresh + ".bak"));
-    EXPECT_EQ(ReadBytes(fresh), "[S]\r\nK=V\r\n\r\n");
+    EXPECT_EQ(ReadBytes(fresh), "[S]\r\nK=V\r\n");
 }
 
 struct TUsageCase {
