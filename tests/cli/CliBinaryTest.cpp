@@ -137,7 +137,8 @@ int RunShell(const std::string& script, const TTempDir& dir) {
 
 TEST_F(CliBinaryTest, StandardInputAndOutputAsFileAndTarget) {
     WriteBytes(File, "[S]\na=1\n");
-    const std::string expected = "[S]\r\na=1\r\nb=2\r\n\r\n";
+    // Saving keeps the file's LF layout.
+    const std::string expected = "[S]\na=1\nb=2\n";
     // FILE "-": the document from standard input, the result on standard output.
     EXPECT_EQ(RunShell("\"$CLI\" set - S b 2 <\"$DIR/doc.ini\" >\"$DIR/got\"", Dir), 0);
     EXPECT_EQ(ReadBytes(Dir.File("got")), expected);
@@ -149,7 +150,7 @@ TEST_F(CliBinaryTest, StandardInputAndOutputAsFileAndTarget) {
     EXPECT_EQ(ReadBytes(File), "[S]\na=1\n");
     // Nothing deleted: the stream still gets the document.
     EXPECT_EQ(RunShell("\"$CLI\" del - S none <\"$DIR/doc.ini\" >\"$DIR/got\"", Dir), 0);
-    EXPECT_EQ(ReadBytes(Dir.File("got")), "[S]\r\na=1\r\n\r\n");
+    EXPECT_EQ(ReadBytes(Dir.File("got")), "[S]\na=1\n");
 }
 
 TEST_F(CliBinaryTest, AnAppendingRedirectKeepsAppending) {
@@ -169,14 +170,15 @@ TEST_F(CliBinaryTest, AnAppendingRedirectKeepsAppending) {
                            Dir),
                   0)
             << target;
-        EXPECT_EQ(ReadBytes(log), "earlier line\n[S]\r\na=1\r\nb=2\r\n\r\n") << target;
+        EXPECT_EQ(ReadBytes(log), "earlier line\n[S]\na=1\nb=2\n") << target;
     }
     EXPECT_EQ(ReadBytes(File), "[S]\na=1\n");
 }
 
 TEST_F(CliBinaryTest, APipeAndAFifoAreWrittenDirectly) {
     WriteBytes(File, "[S]\na=1\n");
-    const std::string expected = "[S]\r\na=1\r\nb=2\r\n\r\n";
+    // Saving keeps the file's LF layout.
+    const std::string expected = "[S]\na=1\nb=2\n";
     EXPECT_EQ(RunShell("{ \"$CLI\" set --output /dev/stdout \"$DIR/doc.ini\" S b 2; "
                        "echo $? >\"$DIR/status\"; } | cat >\"$DIR/got\"",
                        Dir),

@@ -318,11 +318,12 @@ TEST_F(CliTest, VersionNamesTheProgramTheVersionAndTheEngineBuild) {
 }
 
 TEST_F(CliTest, StandardInputIsReadWholeAndTheResultPrinted) {
-    const TCliResult set = RunInProcess({"set", "-", "S", "k", "v"}, kDoc);
+    const TCliResult set = RunInProcess({"set", "--editor-format", "-", "S", "k", "v"}, kDoc);
     EXPECT_EQ(set.Exit, CliOk) << set.Err;
     EXPECT_EQ(set.Out, kNormal + "[S]\r\nk=v\r\n\r\n");
     EXPECT_EQ(RunInProcess({"get", "-", "Dup", "k"}, kDoc).Out, "2\n");
-    EXPECT_EQ(RunInProcess({"cat", "-"}, kDoc).Out, kNormal);
+    EXPECT_EQ(RunInProcess({"cat", "--editor-format", "-"}, kDoc).Out, kNormal);
+    EXPECT_EQ(RunInProcess({"cat", "-"}, kDoc).Out, kDoc);
     // With --output the result goes there, and standard output stays empty.
     const TCliResult out = Run({"erase", "--output", "@OUT", "-", "Dup"}, kDoc);
     EXPECT_EQ(out.Out, "");
