@@ -64,8 +64,35 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     FIniFile->WriteText([&utf8](std::string_view piece) {
         if (utf8) utf8 = IsValidUtf8(piece);
     });
+    // A UTF-16 file is held as UTF-8 (the bytes above are its UTF-16 form).
+    const TFileEncoding encoding = FIniFile->Encoding();
+    if (encoding == TFileEncoding::Utf16Le || encoding == TFileEncoding::Utf16Be) utf8 = true;
     FDisplayMode = utf8 ? TTextMode::Utf8 : TTextMode::SingleByte;
     vlValues->SetTextMode(FDisplayMode);
+    ShowFileForm();
+}
+
+// The third status panel: the file's encoding and line end.
+void TfrmDazIrever::ShowFileForm() {
+    QString form;
+    switch (FIniFile->Encoding()) {
+        case TFileEncoding::Plain:
+            form = FDisplayMode == TTextMode::Utf8 ? "UTF-8" : "Windows-1252";
+            break;
+        case TFileEncoding::Utf8Bom:
+            form = "UTF-8 BOM";
+            break;
+        case TFileEncoding::Utf16Le:
+            form = "UTF-16 LE";
+            break;
+        case TFileEncoding::Utf16Be:
+            form = "UTF-16 BE";
+            break;
+    }
+    if (!FStatusPanels[2]) return;
+    const std::string_view end = FIniFile->LineEnd();
+    form += end == "\r\n" ? ", CR LF" : end == "\n" ? ", LF" : ", CR";
+    FStatusPanels[2]->setText(form);
 }
 
 void TfrmDazIrever::OpenFile(const std::string& path) {
@@ -113,7 +140,7 @@ bool TfrmDazIrever::QuerySave() {
                 SaveFile();
                 return !FModified;
             }
-            FIniFile->Save();
+            SaveDocument();
             return true;
         case TMsgResult::No:
             return true;
@@ -147,10 +174,16 @@ void TfrmDazIrever::SaveFile() {
         // The old content stays under name + ".bak"; an existing backup is never replaced.
         MakeBackup(FCurrentFile, FCurrentFile + ".bak");
     }
-    FIniFile->Save();
+    SaveDocument();
     SetModified(false);
     SetNewDocument(false);
     if (recentListError) std::rethrow_exception(recentListError);
+}
+
+// Writes the document in the style the options choose: the editor's format, or its own layout.
+void TfrmDazIrever::SaveDocument() {
+    FIniFile->SetKeepLayout(IniOptions->KeepLayout);
+    FIniFile->Save();
 }
 
 void TfrmDazIrever::actSaveExecute() {
@@ -224,6 +257,7 @@ void TfrmDazIrever::actOptionExecute() {
     frmOption.SetFontName(IniOptions->FontName);
     frmOption.SetFontSize(IniOptions->FontSize);
     frmOption.Backup().setChecked(IniOptions->Backup);
+    frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);
     frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
     frmOption.Associate().setChecked(IniOptions->EnableAssociate);
     frmOption.SetAssociateList(IniOptions->AssociateList);
@@ -233,6 +267,7 @@ void TfrmDazIrever::actOptionExecute() {
     IniOptions->FontSize = frmOption.GetFontSize();
     IniOptions->EnableAssociate = frmOption.Associate().isChecked();
     IniOptions->Backup = frmOption.Backup().isChecked();
+    IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
     IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
     IniOptions->ExternalEditor = frmOption.GetExternalEditor();
     IniOptions->AssociateList = frmOption.GetAssociateList();

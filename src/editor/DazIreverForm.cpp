@@ -482,7 +482,7 @@ void TfrmDazIrever::FormCreate() {
 }
 
 void TfrmDazIrever::InitStatusBar() {
-    for (int panel = 0; panel < 2; ++panel) {
+    for (int panel = 0; panel < 3; ++panel) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(QString("StatusPanel%1").arg(panel));
         label->setFixedWidth(panel == 0 ? 500 : 150);
@@ -492,7 +492,7 @@ void TfrmDazIrever::InitStatusBar() {
 }
 
 QString TfrmDazIrever::StatusText(int panel) const {
-    return panel >= 0 && panel < 2 && FStatusPanels[panel] ? FStatusPanels[panel]->text()
+    return panel >= 0 && panel < 3 && FStatusPanels[panel] ? FStatusPanels[panel]->text()
                                                            : QString();
 }
 

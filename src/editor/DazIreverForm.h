@@ -113,6 +113,8 @@ private:
     void ShowDocument();
     bool QuerySave();
     void SaveFile();
+    void SaveDocument();
+    void ShowFileForm();
     void SetModified(bool value);
     void SetCaption(const QString& name);
     void SetNewDocument(bool value);
@@ -239,7 +241,7 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
-    QLabel* FStatusPanels[2] = {nullptr, nullptr};
+    QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
     QMenu* pmSections = nullptr;
     QMenu* pmSectionValues = nullptr;
     QMenu* History1 = nullptr;

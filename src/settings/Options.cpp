@@ -44,6 +44,7 @@ void TIniOptions::ReadOptions() {
     LoadLastFile = FIniFile->GetFlag(kOptions, "LoadLastFile", true);
     EnableAssociate = FIniFile->GetFlag(kOptions, "EnableAssociate", true);
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
+    KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", false);
     FIniFile->GetSectionLines(kAssociateList, AssociateList);
     if (AssociateList.Empty()) AssociateList.Add("ini=0");
     FIniFile->GetSectionKeys(kRecentFiles, RecentFiles);
@@ -57,6 +58,9 @@ void TIniOptions::WriteOptions() {
     FIniFile->WriteFlag(kOptions, "Backup", Backup);
     FIniFile->WriteFlag(kOptions, "LoadLastFile", LoadLastFile);
     FIniFile->WriteFlag(kOptions, "EnableAssociate", EnableAssociate);
+    if (KeepLayout || FIniFile->GetString(kOptions, "KeepLayout", "\x01") != "\x01") {
+        FIniFile->WriteFlag(kOptions, "KeepLayout", KeepLayout);
+    }
 }
 
 void TIniOptions::UpdateOptionsFile() {

@@ -45,6 +45,9 @@ public:
     void SaveRecentFiles();
 
     bool Backup = false;
+    // Saving documents keeps their layout (comments, blank lines, spacing, line ends). Key
+    // "KeepLayout" of section "Options", after the others; written once it is on or present.
+    bool KeepLayout = false;
 
 private:
     bool HasFile() const;

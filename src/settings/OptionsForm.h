@@ -48,6 +48,7 @@ public:
     TStringList GetAssociateList() const;
 
     QCheckBox& Backup() const { return *chkBackup; }
+    QCheckBox& KeepLayout() const { return *chkKeepLayout; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
     QCheckBox& Associate() const { return *chkAssociate; }
 
@@ -84,6 +85,7 @@ private:
     QAbstractSpinBox* seFontSize = nullptr;
     QCheckBox* chkLoadLastFile = nullptr;
     QCheckBox* chkBackup = nullptr;
+    QCheckBox* chkKeepLayout = nullptr;
     QLineEdit* edt1 = nullptr;
     QPushButton* btn2 = nullptr;
     QCheckBox* chkAssociate = nullptr;

@@ -55,6 +55,43 @@ class HostileFilesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The third status panel names the file's encoding and line end.
+    void theStatusBarShowsTheFilesForm_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("UTF-8, LF") << QByteArray("[S]\nk=v\n") << "UTF-8, LF";
+        QTest::newRow("no line end") << QByteArray("[S]") << "UTF-8, CR LF";
+        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF[S]\r\n") << "UTF-8 BOM, CR LF";
+        QTest::newRow("Windows-1252") << QByteArray("[S]\rk=\xE9\r") << "Windows-1252, CR";
+        QTest::newRow("UTF-16 LE")
+            << QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12) << "UTF-16 LE, CR LF";
+        QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0[\0\xE9\0]\0\n", 10) << "UTF-16 BE, LF";
+    }
+    void theStatusBarShowsTheFilesForm() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, form);
+        TPaneDriver d;
+        d.OpenText("form.ini", bytes.toStdString());
+        QCOMPARE(d.Window().StatusText(2), form);
+    }
+
+    // With "Keep comments and layout" on, a save changes only the edited line.
+    void keepLayoutSaveChangesOnlyTheEditedLine() {
+        TPaneDriver d;
+        const std::string path =
+            d.OpenText("form.ini", "; settings\n[Window]\n  left = 10\n\n; size\ntop = 20\n");
+        IniOptions->KeepLayout = true;
+        d.EditCell(1, 1, "15");
+        d.Key(Qt::Key_Return);
+        d.Key(Qt::Key_Down);
+        QVERIFY(d.Title().startsWith('*'));
+        QTest::keyClick(d.KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!d.Title().startsWith('*'));
+        QCOMPARE(ReadBytes(path),
+                 std::string("; settings\n[Window]\n  left = 15\n\n; size\ntop = 20\n"));
+        QVERIFY2(d.Fixture.Dialogs.Problems().isEmpty(), qPrintable(d.Fixture.Dialogs.Problems()));
+    }
+
     void theWindowOpensSearchesAndSavesEveryByte_data() {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<bool>("editFirstValue");

@@ -78,7 +78,8 @@ std::string Settings() {
     const TIniOptions& o = *IniOptions;
     std::string text = o.FontName + "|" + std::to_string(o.FontSize) + "|" +
                        (o.Backup ? "B" : "b") + (o.LoadLastFile ? "L" : "l") +
-                       (o.EnableAssociate ? "E" : "e") + "|" + o.ExternalEditor + "|";
+                       (o.EnableAssociate ? "E" : "e") + (o.KeepLayout ? "K" : "k") + "|" +
+                       o.ExternalEditor + "|";
     for (const std::string& line : Entries(o.AssociateList))
         text += line + ";";
     return text;
@@ -123,7 +124,7 @@ private slots:
         TEditorFixture f;
         f.Write("Options.ini",
                 "[Options]\nFontSize=13\nFontName=Courier New\nBackup=0\nLoadLastFile=1\n"
-                "EnableAssociate=0\nExternalEditor=/usr/bin/vi\n"
+                "EnableAssociate=0\nExternalEditor=/usr/bin/vi\nKeepLayout=1\n"
                 "[Associate List]\nini=-1\ntxt=0\nTXT=true\n");
         TfrmDazIrever& w = f.Start();
         const TWindowDriver ui(w);
@@ -133,6 +134,7 @@ private slots:
             seen << Child<QLineEdit>(dialog, "edtFontName").text()
                  << Child<QAbstractSpinBox>(dialog, "seFontSize").text()
                  << QString::number(Child<QCheckBox>(dialog, "chkBackup").isChecked())
+                 << QString::number(Child<QCheckBox>(dialog, "chkKeepLayout").isChecked())
                  << QString::number(Child<QCheckBox>(dialog, "chkLoadLastFile").isChecked())
                  << QString::number(Child<QCheckBox>(dialog, "chkAssociate").isChecked())
                  << Child<QLineEdit>(dialog, "edt1").text()
@@ -153,7 +155,7 @@ private slots:
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
         QCOMPARE(f.Dialogs.CallsOf(TDialogKind::ShowModal)[0].FormName, QString("frmOption"));
         // Two lines of one extension in different letter case both take the first one's mark.
-        QCOMPARE(seen, QStringList({"Courier New", "13", "0", "1", "0", "/usr/bin/vi", "Setup",
+        QCOMPARE(seen, QStringList({"Courier New", "13", "0", "1", "1", "0", "/usr/bin/vi", "Setup",
                                     "ini+", "txt-", "TXT-"}));
         QCOMPARE(Settings(), before);
         TFileWrites writes(f.Dir(), "Options.ini");
@@ -201,6 +203,7 @@ private slots:
             TypeInto(Child<QLineEdit>(dialog, "edtFontName"), "Walk Face");
             TypeInto(Child<QAbstractSpinBox>(dialog, "seFontSize"), "15");
             QTest::mouseClick(&Child<QCheckBox>(dialog, "chkBackup"), Qt::LeftButton);
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "chkKeepLayout"), Qt::LeftButton);
             QTest::mouseClick(&Child<QCheckBox>(dialog, "chkLoadLastFile"), Qt::LeftButton);
             TypeInto(Child<QLineEdit>(dialog, "edt1"), "/usr/bin/editor");
             Child<QTabWidget>(dialog, "PageControl1").setCurrentIndex(1);
@@ -221,7 +224,7 @@ private slots:
         QVERIFY(!defaultAfterAdd);
         QVERIFY(defaultAfterEdit);
 
-        QCOMPARE(Settings(), std::string("Walk Face|15|blE|/usr/bin/editor|ini=0;txt=-1;"));
+        QCOMPARE(Settings(), std::string("Walk Face|15|blEK|/usr/bin/editor|ini=0;txt=-1;"));
         for (QWidget* control :
              {static_cast<QWidget*>(&ui.Sections()), static_cast<QWidget*>(&ui.Grid()),
               static_cast<QWidget*>(&ui.Memo())}) {
@@ -238,7 +241,7 @@ private slots:
         QCOMPARE(ReadBytes(f.File("Options.ini")),
                  std::string("[Options]\r\nFontSize=15\r\nFontName=Walk Face\r\n"
                              "ExternalEditor=/usr/bin/editor\r\nBackup=0\r\nLoadLastFile=0\r\n"
-                             "EnableAssociate=1\r\n\r\n"));
+                             "EnableAssociate=1\r\nKeepLayout=1\r\n\r\n"));
     }
 
     void okWithoutChangesStillWalksAndMarksTheSettings() {

@@ -303,3 +303,31 @@ TEST(OptionsTest, UnreadableFileRaisesOpenErrorAndKeepsTheStore) {
 }
 
 }  // namespace
+
+// KeepLayout: off unless the file says 1; written after the other keys once it is on, and kept
+// (as 0) once it is in the file.
+TEST(OptionsTest, KeepLayoutIsWrittenOnceItIsOnOrPresent) {
+    TTempDir dir;
+    const std::string path = dir.File("Options.ini");
+    const std::string keys =
+        "[Options]\r\nFontSize=10\r\nFontName=\r\nExternalEditor=\r\nBackup=1\r\n"
+        "LoadLastFile=1\r\nEnableAssociate=1\r\n";
+    TIniOptions options;
+    options.OpenOptions(path);
+    EXPECT_FALSE(options.KeepLayout);
+    options.WriteOptions();
+    options.UpdateOptionsFile();
+    EXPECT_EQ(ReadBytes(path), keys + "\r\n");
+    options.KeepLayout = true;
+    options.WriteOptions();
+    options.UpdateOptionsFile();
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=1\r\n\r\n");
+
+    TIniOptions next;
+    next.OpenOptions(path);
+    EXPECT_TRUE(next.KeepLayout);
+    next.KeepLayout = false;
+    next.WriteOptions();
+    next.UpdateOptionsFile();
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=0\r\n\r\n");
+}
