@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Times `dazirever-cli normalize --output` on the wide, deep and ~100 MB files side by side, in
+# Times `dazirever-cli normalize --output` (the editor's format) and `dazirever-cli set --output`
+# (keep-layout: load, one new entry, save) on the wide, deep and ~100 MB files side by side, in
 # one run, with the physical floor (one read, a memchr line count, one write) and with peers
 # from Debian packages (SimpleIni, inih, Python's configparser). Prints a Markdown table with
 # the median wall time of RUNS runs, its ratio to the floor, and the peak RSS as a multiple of
@@ -7,6 +8,7 @@
 #
 # Usage: bench/compare.sh            (RUNS=3 by default; RUNS=5 bench/compare.sh for more)
 #        SHAPES="wide deep" bench/compare.sh
+#        TOOLS="floor dazirever_cli dazirever_keep" bench/compare.sh   (a subset of the programs)
 # It installs the packages it needs when they are missing (apt-get as root, else sudo), builds
 # its own Release tree under bench/out/, and writes the data into bench/data/ (both ignored by
 # git). It is not part of the test run.
@@ -68,12 +70,13 @@ run_once() {
     rm -f "$out"
 }
 
-tools=(floor floor_fsync dazirever_cli inih simpleini configparser)
+read -r -a tools <<<"${TOOLS:-floor floor_fsync dazirever_cli dazirever_keep inih simpleini configparser}"
 label() {
     case $1 in
         floor) echo "floor (read, memchr, write)" ;;
         floor_fsync) echo "floor + fsync" ;;
         dazirever_cli) echo "**dazirever-cli normalize**" ;;
+        dazirever_keep) echo "**dazirever-cli set (keep layout)**" ;;
         inih) echo "inih 55 (C, parse + write back)" ;;
         simpleini) echo "SimpleIni 4.19 (C++)" ;;
         configparser) echo "Python $(python3 -c 'import sys; print(sys.version.split()[0])') configparser" ;;
@@ -93,12 +96,19 @@ for shape in $shapes; do
     cat "$in" >/dev/null  # every program starts with the file in the page cache
     for ((r = 0; r < runs; r++)); do
         echo "  $shape: run $((r + 1)) of $runs" >&2
-        run_once floor "$out" "$floor" "$in" "$out"
-        run_once floor_fsync "$out" "$floor" "$in" "$out" --fsync
-        run_once dazirever_cli "$out" "$cli" normalize --output "$out" "$in"
-        run_once inih "$out" "$bin/inih_peer" "$in" "$out"
-        run_once simpleini "$out" "$bin/simpleini_peer" "$in" "$out"
-        run_once configparser "$out" python3 "$here/peers/configparser_peer.py" "$in" "$out"
+        for tool in "${tools[@]}"; do
+            case $tool in
+                floor) run_once floor "$out" "$floor" "$in" "$out" ;;
+                floor_fsync) run_once floor_fsync "$out" "$floor" "$in" "$out" --fsync ;;
+                dazirever_cli) run_once dazirever_cli "$out" "$cli" normalize --output "$out" "$in" ;;
+                dazirever_keep)
+                    run_once dazirever_keep "$out" "$cli" set --output "$out" "$in" Bench Key value ;;
+                inih) run_once inih "$out" "$bin/inih_peer" "$in" "$out" ;;
+                simpleini) run_once simpleini "$out" "$bin/simpleini_peer" "$in" "$out" ;;
+                configparser)
+                    run_once configparser "$out" python3 "$here/peers/configparser_peer.py" "$in" "$out" ;;
+            esac
+        done
     done
     # Median wall time of the runs and the CPU time of that run; peak RSS is the largest seen.
     median() { sort -n -k1,1 "$work/$1.runs" | awk '{ t[NR] = $1 " " $3 } END { print t[int((NR + 1) / 2)] }'; }

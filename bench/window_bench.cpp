@@ -2,7 +2,7 @@
 // once, from the command to the window being ready for the next input (events processed and a
 // repaint done), because that is how long the window is frozen:
 //   big.ini     100,000,000 bytes in 10-key sections: open, search for a text that is nowhere,
-//               edit a value, save
+//               edit a value, save, edit, save keeping the layout; then the peak RSS so far
 //   deep.ini    one section of 1,000,000 entries: open, raw text view on, back to the grid
 //   line.ini    one entry of 10,000,000 bytes: open, find a text in it, raw text view on, back
 //               to the grid, cell editor, edit, save
@@ -50,6 +50,16 @@ double Step(const std::function<QWidget*()>& window, const char* file, const cha
     std::printf("%-12s %-48s %8.0f ms\n", file, what, ms);
     std::fflush(stdout);
     return ms;
+}
+
+// The process's peak resident set size in bytes (VmHWM), 0 where the system does not say.
+double PeakRss() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024;
+    }
+    return 0;
 }
 
 void WriteFile(const std::string& path, const std::function<void(std::ofstream&)>& write) {
@@ -163,6 +173,13 @@ int main(int argc, char** argv) {
              [&] { bench.Find(window, "no such text anywhere"); });
         Step([&] { return &window; }, "big.ini", "edit a value", [&] { EditFirstValue(window); });
         Step([&] { return &window; }, "big.ini", "save", [&] { Save(window); });
+        IniOptions->KeepLayout = true;
+        Step([&] { return &window; }, "big.ini", "edit a value", [&] { EditFirstValue(window); });
+        Step([&] { return &window; }, "big.ini", "save keeping the layout", [&] { Save(window); });
+        IniOptions->KeepLayout = false;
+        const double size = static_cast<double>(std::filesystem::file_size(dir / "big.ini"));
+        std::printf("%-12s peak RSS %.0f MB = %.2f x the file's size\n", "big.ini", PeakRss() / 1e6,
+                    PeakRss() / size);
     });
     bench.Run("deep.ini", [&](TfrmDazIrever& window) {
         Step([&] { return &window; }, "deep.ini", "raw text view on", [&] { Switch(window); });
