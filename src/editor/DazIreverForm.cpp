@@ -491,6 +491,29 @@ void TfrmDazIrever::InitStatusBar() {
     }
 }
 
+// The third status panel: the file's encoding and line end.
+void TfrmDazIrever::ShowFileForm() {
+    QString form;
+    switch (FIniFile->Encoding()) {
+        case TFileEncoding::Plain:
+            form = FDisplayMode == TTextMode::Utf8 ? "UTF-8" : "Windows-1252";
+            break;
+        case TFileEncoding::Utf8Bom:
+            form = "UTF-8 BOM";
+            break;
+        case TFileEncoding::Utf16Le:
+            form = "UTF-16 LE";
+            break;
+        case TFileEncoding::Utf16Be:
+            form = "UTF-16 BE";
+            break;
+    }
+    if (!FStatusPanels[2]) return;
+    const std::string_view end = FIniFile->LineEnd();
+    form += end == "\r\n" ? ", CR LF" : end == "\n" ? ", LF" : ", CR";
+    FStatusPanels[2]->setText(form);
+}
+
 QString TfrmDazIrever::StatusText(int panel) const {
     return panel >= 0 && panel < 3 && FStatusPanels[panel] ? FStatusPanels[panel]->text()
                                                            : QString();
