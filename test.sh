@@ -2,11 +2,16 @@
 # Builds the editor, the CLI, the tests and the benchmarks, then runs every test through CTest.
 # A second build (clang) runs the core and CLI tests and a short fuzz run under AddressSanitizer
 # and UndefinedBehaviorSanitizer; any report fails the run. Missing Debian packages are
-# installed first. DAZ_SKIP_SANITIZE=1 leaves the second build out.
+# installed first, and every source file is checked against .clang-format. DAZ_SKIP_SANITIZE=1
+# leaves the second build out.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 daz_install_packages "${DAZ_BUILD_PACKAGES[@]}" "${DAZ_TEST_PACKAGES[@]}"
+
+# Every C and C++ file follows .clang-format; a difference fails the run before anything is built.
+find src tests bench -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror
 
 build=${DAZ_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAZ_WERROR=ON

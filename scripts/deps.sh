@@ -18,4 +18,4 @@ daz_install_packages() {
 DAZ_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
                     fonts-dejavu-core)
 DAZ_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
-                   libclang-rt-14-dev)
+                   libclang-rt-14-dev clang-format)
