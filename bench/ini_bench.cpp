@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "IniGenerator.h"
+#include "base/TextRules.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
-#include "ini/TextRules.h"
 
 namespace {
 

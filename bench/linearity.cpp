@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "base/TextRules.h"
 #include "ini/MemIniFile.h"
-#include "ini/TextRules.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ std::vector<std::string> Colliding(int count, std::size_t capacity) {
     for (long long i = 0; static_cast<int>(texts.size()) < count; ++i) {
         std::string text("k");
         text += std::to_string(i);
-        if ((FoldedHash(text) & (capacity - 1)) < window) texts.push_back(std::move(text));
+        if ((FoldedHash(text, ProcessHashSeed()) & (capacity - 1)) < window)
+            texts.push_back(std::move(text));
     }
     return texts;
 }

@@ -26,10 +26,11 @@
 #include "editor/DazIreverForm.h"
 #include "editor/ValueListEditor.h"
 #include "ini/MemIniFile.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Trace.h"
 #include "settings/Options.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

@@ -30,10 +30,11 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "editor/WindowDriver.h"  // from tests/: drives the window as a user does
-#include "platform/ScriptedDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Trace.h"
 #include "settings/Options.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

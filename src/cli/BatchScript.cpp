@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "base/Format.h"
 #include "cli/DocumentQueries.h"
-#include "ini/Format.h"
 #include "ini/MemIniFile.h"
 #include "ini/NumberText.h"
 #include "ini/WordRules.h"

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string_view>
 
+#include "base/Errors.h"
+#include "base/Format.h"
 #include "cli/BatchScript.h"
 #include "cli/DocumentQueries.h"
 #include "cli/OutputTarget.h"
 #include "ini/EngineVersion.h"
-#include "ini/Errors.h"
-#include "ini/Format.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"

@@ -5,11 +5,11 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "base/Format.h"
+#include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "ini/Format.h"
-#include "ini/TextRules.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 

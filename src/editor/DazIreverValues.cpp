@@ -6,10 +6,10 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "base/Format.h"
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "ini/Format.h"
 #include "platform/Application.h"
 
 // ---- The grid --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "editor/SectionListModel.h"
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "platform/TextCodec.h"
 
 TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}

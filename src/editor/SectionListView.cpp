@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "base/Errors.h"
 #include "editor/InplaceEditDelegate.h"
 #include "editor/ReportView.h"
 #include "editor/SectionListModel.h"
-#include "ini/Errors.h"
 
 TSectionListView::TSectionListView(QWidget* parent)
     : QTableView(parent),

@@ -10,10 +10,10 @@
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "base/Errors.h"
 #include "editor/InplaceEditDelegate.h"
 #include "editor/ReportView.h"
 #include "editor/ValueListModel.h"
-#include "ini/Errors.h"
 #include "ini/WordRules.h"
 #include "platform/Dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ValueListModel.h"
 
-#include "ini/TextRules.h"
+#include "base/TextRules.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <optional>
 
-#include "ini/Errors.h"
-#include "ini/TextRules.h"
+#include "base/Errors.h"
+#include "base/TextRules.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "ini/Errors.h"
-#include "ini/Format.h"
-#include "ini/TextRules.h"
+#include "base/Errors.h"
+#include "base/Format.h"
+#include "base/TextRules.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "ini/StringList.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "ini/Errors.h"
-#include "ini/TextRules.h"
+#include "base/Errors.h"
+#include "base/TextRules.h"
+#include "platform/Memory.h"
+#include "platform/Random.h"
 
 // ---- TListText -----------------------------------------------------------------------------
 
@@ -68,6 +68,11 @@ TListText TListText::Clone() const {
 
 // ---- The hash indexes ----------------------------------------------------------------------
 
+// Keys hash with this process's own seed.
+static std::uint64_t KeyHash(std::string_view key) {
+    return FoldedHash(key, ProcessHashSeed());
+}
+
 // An open-addressing table from a folded key to the index of its first (plain lists) or last
 // (document lists) entry. Slots hold a hash tag and the entry index; keys are read from the list.
 class TStringListIndex {
@@ -89,51 +94,24 @@ public:
     // needs neither a fill pass nor one page fault per 4 KiB.
     class TSlotArray {
     public:
-        TSlotArray() = default;
-        ~TSlotArray() { Release(); }
-        TSlotArray(const TSlotArray&) = delete;
-        TSlotArray& operator=(const TSlotArray&) = delete;
-
         void Reset(std::size_t count) {
-            Release();
-            const std::size_t bytes = count * sizeof(TSlot);
-            if (bytes >= (std::size_t{4} << 20)) {
-                void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                if (block == MAP_FAILED) throw std::bad_alloc();
-                (void)::madvise(block, bytes, MADV_HUGEPAGE);
-                FData = static_cast<TSlot*>(block);
-                FMapped = true;
-            } else {
-                FData = static_cast<TSlot*>(std::calloc(count, sizeof(TSlot)));
-                if (!FData) throw std::bad_alloc();
-            }
+            FBlock = AllocateBlock(count * sizeof(TSlot), TBlockFill::Zeroed);
+            FData = reinterpret_cast<TSlot*>(FBlock.get());
             FSize = count;
         }
         void Swap(TSlotArray& other) noexcept {
+            std::swap(FBlock, other.FBlock);
             std::swap(FData, other.FData);
             std::swap(FSize, other.FSize);
-            std::swap(FMapped, other.FMapped);
         }
         std::size_t size() const { return FSize; }
         TSlot& operator[](std::size_t i) { return FData[i]; }
         const TSlot& operator[](std::size_t i) const { return FData[i]; }
 
     private:
-        void Release() {
-            if (FMapped) {
-                ::munmap(FData, FSize * sizeof(TSlot));
-            } else {
-                std::free(FData);
-            }
-            FData = nullptr;
-            FSize = 0;
-            FMapped = false;
-        }
-
+        TMemoryBlock FBlock;
         TSlot* FData = nullptr;
         std::size_t FSize = 0;
-        bool FMapped = false;
     };
 
     struct TTable {
@@ -175,7 +153,7 @@ public:
             int found = 0;
             for (int i = start; i < end; ++i) {
                 if (!KeyOf(list, kind, i, keys[found])) continue;
-                hashes[found] = FoldedHash(keys[found]);
+                hashes[found] = KeyHash(keys[found]);
                 indexes[found] = i;
                 __builtin_prefetch(&table.Slots[static_cast<std::size_t>(hashes[found]) & mask]);
                 ++found;
@@ -192,7 +170,7 @@ public:
         std::string_view key;
         if (!KeyOf(list, kind, index, key)) return;
         if ((table.Used + 1) * 2 > table.Slots.size()) Grow(list, table, kind);
-        Insert(list, table, kind, FoldedHash(key), key, index);
+        Insert(list, table, kind, KeyHash(key), key, index);
     }
 
     static void Insert(const TStringList& list, TTable& table, TKind kind, std::uint64_t hash,
@@ -218,7 +196,7 @@ public:
 
     static int Find(const TStringList& list, const TTable& table, TKind kind,
                     std::string_view key) {
-        const std::uint64_t hash = FoldedHash(key);
+        const std::uint64_t hash = KeyHash(key);
         const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
         const std::size_t mask = table.Slots.size() - 1;
         for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
@@ -243,7 +221,7 @@ private:
             if (slot.Free()) continue;
             std::string_view key;
             KeyOf(list, kind, slot.Index(), key);
-            std::size_t pos = static_cast<std::size_t>(FoldedHash(key)) & mask;
+            std::size_t pos = static_cast<std::size_t>(KeyHash(key)) & mask;
             while (!table.Slots[pos].Free())
                 pos = (pos + 1) & mask;
             table.Slots[pos] = slot;

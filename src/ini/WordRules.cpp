@@ -1,6 +1,6 @@
 #include "ini/WordRules.h"
 
-#include "ini/TextRules.h"
+#include "base/TextRules.h"
 
 TWordRefusal CheckStoredWord(TWordRole role, std::string_view word) {
     if (word.find_first_of("\r\n") != std::string_view::npos) return TWordRefusal::LineBreak;

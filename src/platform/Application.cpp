@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 

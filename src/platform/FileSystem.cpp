@@ -1,7 +1,6 @@
 #include "platform/FileSystem.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+
+#include "platform/Memory.h"
 
 namespace {
 
@@ -143,29 +144,10 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
     return result;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 }  // namespace
 
 TFileBytes::TBlock TFileBytes::Allocate(std::size_t capacity) {
-    if (capacity >= 4 * kHugePage) {
-        const std::size_t size = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-        void* block =
-            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block != MAP_FAILED) {
-            (void)::madvise(block, size, MADV_HUGEPAGE);
-            return TBlock(static_cast<char*>(block), TFileBlockRelease{size});
-        }
-    }
-    return TBlock(new char[capacity > 0 ? capacity : 1], TFileBlockRelease{0});
-}
-
-void TFileBlockRelease::operator()(char* data) const {
-    if (MappedSize > 0) {
-        ::munmap(data, MappedSize);
-    } else {
-        delete[] data;
-    }
+    return AllocateBlock(capacity, TBlockFill::Uninitialised);
 }
 
 bool FileExists(const std::string& path) {

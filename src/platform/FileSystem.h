@@ -10,21 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Memory.h"
+
 // True when path names an existing entry that is not a directory (symbolic links followed).
 bool FileExists(const std::string& path);
 
-// Frees a block made by TFileBytes::Allocate.
-struct TFileBlockRelease {
-    std::size_t MappedSize = 0;  // 0: from new[]
-    void operator()(char* data) const;
-};
-
 // A file's whole content, read with one read into one uninitialised block.
 struct TFileBytes {
-    using TBlock = std::unique_ptr<char[], TFileBlockRelease>;
+    using TBlock = TMemoryBlock;
 
-    // An uninitialised block of capacity bytes; large blocks are mapped on their own and backed
-    // by huge pages where the system offers them, so filling them costs few page faults.
+    // An uninitialised block of capacity bytes (AllocateBlock: large ones on huge pages).
     static TBlock Allocate(std::size_t capacity);
 
     TBlock Data;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "ini/Errors.h"
-#include "ini/Format.h"
-#include "ini/TextRules.h"
+#include "base/Errors.h"
+#include "base/Format.h"
+#include "base/TextRules.h"
 #include "platform/AppPaths.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"

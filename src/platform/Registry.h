@@ -23,6 +23,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Errors.h"
+
+// Registry failures ("Failed to set data for '%s'", a store that cannot be read or parsed).
+class ERegistryException final : public Exception {
+    using Exception::Exception;
+};
+
 // UserConfigDir() + "registry.txt"; empty when there is no home folder.
 std::string DefaultRegistryStorePath();
 

@@ -25,11 +25,3 @@ void TQtShell::OpenAddress(const QString& address) {
     if (!url.isValid() || url.isEmpty()) return;
     QDesktopServices::openUrl(url);
 }
-
-void TRecordingShell::OpenProgram(const std::string& program, const std::string& documentPath) {
-    FPrograms.push_back({program, documentPath});
-}
-
-void TRecordingShell::OpenAddress(const QString& address) {
-    FAddresses.push_back(address);
-}

@@ -1,6 +1,6 @@
 #include "search/WordUtils.h"
 
-#include "ini/TextRules.h"
+#include "base/TextRules.h"
 
 bool IsWordChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "platform/FileLock.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <limits>
 #include <vector>
 
+#include "base/TextRules.h"
 #include "ini/NumberText.h"
-#include "ini/TextRules.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FormStyle.h"

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "editor/DazIreverForm.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/Shell.h"
 #include "platform/Trace.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
+#include "support/RecordingShell.h"
+#include "support/RecordingTraceSink.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
 class TEditorFixture {

@@ -18,7 +18,7 @@
 #include "EditorFixture.h"
 #include "FileWrites.h"
 #include "WindowDriver.h"
-#include "ini/TextRules.h"
+#include "base/TextRules.h"
 #include "platform/Application.h"
 #include "support/ListEntries.h"
 

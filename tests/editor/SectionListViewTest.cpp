@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "editor/SectionListView.h"
-#include "ini/Errors.h"
 
 class SectionListViewTest : public QObject {
     Q_OBJECT

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "ini/Errors.h"
-#include "platform/ScriptedDialogs.h"
 #include "support/ListEntries.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

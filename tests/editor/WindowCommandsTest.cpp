@@ -21,6 +21,7 @@
 #include "WindowDriver.h"
 #include "about/AboutForm.h"
 #include "resources/Images.h"
+#include "support/RecordingShell.h"
 
 namespace {
 

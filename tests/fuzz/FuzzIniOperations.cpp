@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/TextRules.h"
 #include "ini/MemIniFile.h"
-#include "ini/TextRules.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextRules.h"
 #include "ini/MemIniFile.h"
-#include "ini/TextRules.h"
 
 namespace {
 

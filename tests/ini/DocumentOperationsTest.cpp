@@ -4,7 +4,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "support/TestFiles.h"
 

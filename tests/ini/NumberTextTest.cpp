@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/NumberText.h"
 
 TEST(NumberText, ConvertsDecimalAndHexadecimal) {

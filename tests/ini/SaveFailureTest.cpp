@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileSystem.h"
 #include "support/TestFiles.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/StringList.h"
 #include "support/ListEntries.h"
 

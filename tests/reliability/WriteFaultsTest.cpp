@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "SettingsTestSupport.h"
-#include "ini/Errors.h"
-#include "ini/TextRules.h"
+#include "base/Errors.h"
+#include "base/TextRules.h"
 #include "platform/Registry.h"
 #include "settings/Association.h"
+#include "support/Environment.h"
 #include "support/TestFiles.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "SettingsTestSupport.h"
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "settings/Options.h"
+#include "support/Environment.h"
 #include "support/ListEntries.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"

@@ -1,4 +1,4 @@
-#include "SettingsTestSupport.h"
+#include "support/Environment.h"
 
 #include <cstdlib>
 

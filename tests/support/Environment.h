@@ -1,6 +1,6 @@
 #pragma once
-// Helpers for the settings tests: fixture paths and an environment variable set for one scope;
-// the file-size limit of support/FileSizeLimit.h comes along.
+// Test helpers: fixture paths and an environment variable set for one scope; the file-size limit
+// of support/FileSizeLimit.h comes along.
 
 #include "support/FileSizeLimit.h"
 

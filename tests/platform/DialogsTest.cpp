@@ -14,8 +14,8 @@
 #include "PlatformTests.h"
 #include "platform/Dialogs.h"
 #include "platform/FormStyle.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/TextCodec.h"
+#include "support/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(TMsgButtons)
 Q_DECLARE_METATYPE(TMsgResult)

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
+#include "base/TextRules.h"
 #include "ini/StringList.h"
-#include "ini/TextRules.h"
 #include "platform/Application.h"
 #include "platform/FormStyle.h"
 #include "platform/Registry.h"
-#include "platform/ScriptedDialogs.h"
 #include "settings/Association.h"
 #include "settings/OptionsForm.h"
 #include "support/FileSizeLimit.h"
 #include "support/ListEntries.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "platform/Application.h"
 #include "platform/FormStyle.h"
-#include "platform/ScriptedDialogs.h"
 #include "search/FindReplaceForm.h"
 #include "search/SearchFlags.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <set>
+#include <cstdint>
 #include <string>
 
-#include "ini/Format.h"
-#include "ini/TextRules.h"
+#include "base/Format.h"
+#include "base/TextRules.h"
+
+namespace {
+constexpr std::uint64_t kSeed = 0x5EEDF00D12345678ull;
+}  // namespace
 
 TEST(TextRules, CaseFoldingTouchesAsciiLettersOnly) {
     EXPECT_EQ(UpperCase("abc-XYZ_09"), "ABC-XYZ_09");
@@ -15,7 +16,7 @@ TEST(TextRules, CaseFoldingTouchesAsciiLettersOnly) {
     EXPECT_TRUE(SameText("Key", "kEY"));
     EXPECT_FALSE(SameText("\xE9", "\xC9"));
     EXPECT_FALSE(SameText("ab", "abc"));
-    EXPECT_EQ(FoldedHash("Server"), FoldedHash("sERVER"));
+    EXPECT_EQ(FoldedHash("Server", kSeed), FoldedHash("sERVER", kSeed));
 }
 
 TEST(TextRules, TrimRemovesControlBytesAndSpaces) {
@@ -61,33 +62,17 @@ TEST(TextRules, FoldedHashAgreesWithSameTextForEveryByte) {
                 std::string b(length, 'X');
                 a[at] = byte;
                 b[at] = folded;
-                ASSERT_EQ(FoldedHash(a), FoldedHash(b)) << c << " " << length << " " << at;
+                ASSERT_EQ(FoldedHash(a, kSeed), FoldedHash(b, kSeed))
+                    << c << " " << length << " " << at;
             }
         }
     }
-    EXPECT_NE(FoldedHash("a"), FoldedHash(std::string("a\0", 2)));
-    EXPECT_NE(FoldedHash("\xE9"), FoldedHash("\xC9"));
+    EXPECT_NE(FoldedHash("a", kSeed), FoldedHash(std::string("a\0", 2), kSeed));
+    EXPECT_NE(FoldedHash("\xE9", kSeed), FoldedHash("\xC9", kSeed));
 }
 
-// The hash is seeded per process: a file cannot be made to crowd the lookup tables of every
-// process alike. The test runs itself in three new processes, each printing its hash of a text.
-TEST(TextRules, FoldedHashDiffersBetweenProcesses) {
-    if (std::getenv("DAZ_PRINT_HASH")) {
-        std::printf("hash=%llu\n", static_cast<unsigned long long>(FoldedHash("key1")));
-        return;
-    }
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = "DAZ_PRINT_HASH=1 '" + self +
-                                "' --gtest_filter=TextRules.FoldedHashDiffersBetweenProcesses";
-    std::set<std::string> hashes;
-    for (int run = 0; run < 3; ++run) {
-        FILE* child = ::popen(command.c_str(), "r");
-        ASSERT_NE(child, nullptr);
-        char line[256];
-        while (std::fgets(line, sizeof line, child)) {
-            if (std::string(line).rfind("hash=", 0) == 0) hashes.insert(line);
-        }
-        ::pclose(child);
-    }
-    EXPECT_EQ(hashes.size(), 3u);
+// The seed takes part: tables seeded differently place the same names differently.
+TEST(TextRules, FoldedHashDependsOnTheSeed) {
+    EXPECT_NE(FoldedHash("key1", 1), FoldedHash("key1", 2));
+    EXPECT_EQ(FoldedHash("key1", 7), FoldedHash("KEY1", 7));
 }

@@ -58,8 +58,3 @@ public:
 class EConvertError final : public Exception {
     using Exception::Exception;
 };
-
-// Registry failures ("Failed to set data for '%s'").
-class ERegistryException final : public Exception {
-    using Exception::Exception;
-};

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "SettingsTestSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
+#include "support/Environment.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
@@ -20,7 +20,7 @@ TEST(AppPathsTest, ExecutablePathNamesThisTestProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    EXPECT_EQ(std::filesystem::path(path).filename(), "settings_tests");
+    EXPECT_EQ(std::filesystem::path(path).filename(), "platform_tests");
     const std::string dir = ExecutableDir();
     EXPECT_EQ(dir, path.substr(0, path.rfind('/') + 1));
 }

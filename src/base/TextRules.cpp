@@ -1,9 +1,5 @@
-#include "ini/TextRules.h"
+#include "base/TextRules.h"
 
-#include <sys/random.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstring>
 
 std::string UpperCase(std::string_view text) {
@@ -65,28 +61,13 @@ inline std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-// A seed of this process's own. With one fixed for every process, a file could hold names made
-// to land in one run of slots of the lookup tables: 100,000 such keys (2 MB) took 10 s to index
-// instead of milliseconds, and the time grows with the square of their number.
-std::uint64_t ProcessSeed() {
-    std::uint64_t seed = 0;
-    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-        seed = static_cast<std::uint64_t>(
-                   std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               (static_cast<std::uint64_t>(::getpid()) << 32);
-    }
-    return Mix(seed ^ 0x9E3779B97F4A7C15ull);
-}
-
-const std::uint64_t kSeed = ProcessSeed();
-
 }  // namespace
 
-std::uint64_t FoldedHash(std::string_view text) {
+std::uint64_t FoldedHash(std::string_view text, std::uint64_t seed) {
     // Eight folded bytes at a time, so that texts equal under SameText hash alike.
     const char* p = text.data();
     std::size_t size = text.size();
-    std::uint64_t h = kSeed ^ (size * 0xff51afd7ed558ccdull);
+    std::uint64_t h = seed ^ (size * 0xff51afd7ed558ccdull);
     while (size >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);

@@ -1,6 +1,6 @@
-#include "ini/Errors.h"
+#include "base/Errors.h"
 
-#include "ini/Format.h"
+#include "base/Format.h"
 
 EFOpenError::EFOpenError(const std::string& path)
     : EFileStreamError(Format("Cannot open file %s", {path})) {}

@@ -8,7 +8,7 @@
 #include "PlatformTests.h"
 #include "platform/Application.h"
 #include "platform/QtTrace.h"
-#include "platform/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
     // A child run by the trace tests: sends through the Qt trace sink under the logging rules of

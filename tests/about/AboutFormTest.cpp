@@ -6,8 +6,9 @@
 
 #include "about/AboutForm.h"
 #include "platform/FormStyle.h"
-#include "platform/ScriptedDialogs.h"
 #include "platform/Shell.h"
+#include "support/RecordingShell.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 const QColor kBlue(0, 0, 255);

@@ -15,6 +15,8 @@
 #include "platform/QtTrace.h"
 #include "platform/Shell.h"
 #include "platform/Trace.h"
+#include "support/RecordingShell.h"
+#include "support/RecordingTraceSink.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "SettingsTestSupport.h"
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "platform/Registry.h"
+#include "support/Environment.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 

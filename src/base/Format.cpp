@@ -1,4 +1,4 @@
-#include "ini/Format.h"
+#include "base/Format.h"
 
 void TFormatArg::AppendTo(std::string& out) const {
     if (FIsNumber) {

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "PlatformTests.h"
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "platform/Application.h"
-#include "platform/ScriptedDialogs.h"
+#include "platform/Registry.h"
+#include "support/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(std::string)
 
