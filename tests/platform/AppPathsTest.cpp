@@ -20,7 +20,7 @@ TEST(AppPathsTest, ExecutablePathNamesThisTestProgram) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    EXPECT_EQ(std::filesystem::path(path).filename(), "platform_tests");
+    EXPECT_EQ(std::filesystem::path(path).filename(), "platform_core_tests");
     const std::string dir = ExecutableDir();
     EXPECT_EQ(dir, path.substr(0, path.rfind('/') + 1));
 }
