@@ -280,6 +280,16 @@ void TMemIniFile::EnsureSection(std::string_view section) {
     if (FindSection(section) < 0) AddSection(section);
 }
 
+void TMemIniFile::ReplaceSectionLines(std::string_view erased, std::string_view section,
+                                      const TStringList& lines) {
+    EraseSection(erased);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string_view name = lines.NameOf(i);
+        WriteString(section, name, lines.ValueOf(name));
+    }
+    if (lines.Empty()) EnsureSection(section);
+}
+
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const int index = FindSection(section);
     if (index < 0) return;

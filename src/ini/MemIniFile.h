@@ -39,6 +39,13 @@ public:
     // Appends an empty section named section unless the document has one of that name.
     void EnsureSection(std::string_view section);
 
+    // Erases the section named erased, then writes each line of lines into the section named
+    // section, by the name/value rule (WriteString of its name and value); without lines, leaves
+    // section in the document, empty. Renaming a section and writing back its raw text both do
+    // this.
+    void ReplaceSectionLines(std::string_view erased, std::string_view section,
+                             const TStringList& lines);
+
     // Points the document at path. With reload the model is replaced by that file's content
     // (Path is already changed when the read fails); without it the next Save writes there.
     void ChangePath(std::string path, bool reload);

@@ -86,6 +86,42 @@ TEST(IniDocument, NewAndRewrittenSectionsGoLast) {
     EXPECT_EQ(ini.SaveToText(), "[B]\r\ny=2\r\n\r\n[C]\r\nz=3\r\n\r\n[A]\r\nx=1\r\n\r\n");
 }
 
+// Renaming a section and writing back its raw text: erase, write each line by the name/value
+// rule, and keep the section when no line is left.
+TEST(IniDocument, ReplaceSectionLinesErasesWritesAndKeepsAnEmptySection) {
+    struct Case {
+        const char* name;
+        const char* erased;
+        const char* section;
+        std::vector<std::string> lines;
+        std::vector<std::string> names;
+        std::vector<std::string> result;  // the lines of section afterwards
+    };
+    const Case cases[] = {
+        {"rename", "A", "C", {"x=1", "y=2"}, {"B", "C"}, {"x=1", "y=2"}},
+        {"rewrite in place, moved last", "A", "A", {"k=v"}, {"B", "A"}, {"k=v"}},
+        {"emptied section stays", "A", "A", {}, {"B", "A"}, {}},
+        {"renamed empty section stays", "A", "C", {}, {"B", "C"}, {}},
+        {"repeated names and lines without equals",
+         "A",
+         "A",
+         {"k=1", "k=2", "plain", "=v"},
+         {"B", "A"},
+         {"k=1", "=v"}},
+        {"onto an existing section", "A", "B", {"x=1"}, {"B"}, {"b=1", "x=1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemIniFile ini = Parse("[A]\na=1\n[B]\nb=1\n");
+        TStringList lines;
+        for (const std::string& line : c.lines)
+            lines.Add(line);
+        ini.ReplaceSectionLines(c.erased, c.section, lines);
+        EXPECT_EQ(Names(ini), c.names);
+        EXPECT_EQ(Lines(ini, c.section), c.result);
+    }
+}
+
 TEST(IniDocument, KeysListEveryLineByItsName) {
     const TMemIniFile ini = Parse("[S]\na=1\nnoequals\n=x\n");
     TStringList keys;
