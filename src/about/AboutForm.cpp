@@ -52,7 +52,7 @@ TfrmAbout::TfrmAbout(IShell& shell, QWidget* parent)
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ProgramIcon());
     setFont(DesignFont(QLatin1String(kDesignFamily), kFontHeight));
-    setFixedSize(433, 228);
+    setFixedSize(FormGeometry::kAboutWidth, FormGeometry::kAboutHeight);
 
     auto* pnl1 = new QFrame(this);
     pnl1->setObjectName(QStringLiteral("pnl1"));

@@ -40,7 +40,7 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
     auto document = TMemIniFile::CreateForPath(path);
     FCurrentFile = path;
     AdoptDocument(std::move(document));
-    SetCaption(ShowPath(path));
+    SetCaption(PathToDisplay(path));
     SetNewDocument(false);
     try {
         if (IniOptions->AddRecentFile(path)) {
@@ -101,6 +101,10 @@ void TfrmDazIrever::mniEditOptionClick() {
 // replace or a close.
 void TfrmDazIrever::CommitPendingEdits() {
     ConfirmCaptionEdit();
+    CommitValueEdits();
+}
+
+void TfrmDazIrever::CommitValueEdits() {
     if (vlValues->EditorMode() || vlValues->hasFocus() || vlValues->isAncestorOf(focusWidget())) {
         vlValues->CommitPendingEdit();
     }
@@ -136,7 +140,7 @@ void TfrmDazIrever::SaveFile() {
         if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
         FCurrentFile = QFile::encodeName(fileName).toStdString();
         if (ExtractFileExt(FCurrentFile) != ".ini") FCurrentFile += ".ini";
-        SetCaption(ShowPath(FCurrentFile));
+        SetCaption(PathToDisplay(FCurrentFile));
         IniOptions->AddRecentFile(FCurrentFile);
         BuildHistoryMenu();
         // A settings file that cannot take the recent list does not keep the document unsaved;
@@ -266,11 +270,11 @@ void TfrmDazIrever::BuildHistoryMenu() {
     for (int i = 0; i < recent.Count(); ++i) {
         // The caption is the path itself: "&" is doubled so that it shows and is no accelerator.
         const std::string path = recent.Strings(i);
-        auto* item = new QAction(ShowPath(path).replace('&', "&&"), History1);
+        QAction* item =
+            AddAction(History1, nullptr, PathToDisplay(path).replace('&', "&&"), -1, nullptr);
         item->setData(QByteArray::fromStdString(path));
         connect(item, &QAction::triggered, this,
                 [this, item] { RunReportingErrors(FDialogs, [&] { HistoryItemClick(item); }); });
-        History1->addAction(item);
         FHistoryItems.push_back(item);
     }
 }

@@ -106,11 +106,11 @@ TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
       FShell(*environment.Shell),
       FAssociation(environment.Association),
       FArguments(environment.Arguments),
-      FSettingsDir(environment.AppDir) {
+      FAppDir(environment.AppDir) {
     setObjectName("frmDazIrever");
     setFont(DesignFont("Tahoma", 12));
     setWindowIcon(ProgramIcon());
-    resize(675, 473);
+    resize(FormGeometry::kMainWidth, FormGeometry::kMainHeight);
     CreateActions();
     CreateControls();
     CreateMenus();
@@ -129,44 +129,72 @@ TfrmDazIrever::~TfrmDazIrever() {
     if (frmDazIrever == this) frmDazIrever = nullptr;
 }
 
-QAction* TfrmDazIrever::NewAction(const char* name, const QString& caption, int image,
-                                  const QString& hint) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
+QAction* TfrmDazIrever::AddAction(QWidget* container, const char* name, const QString& caption,
+                                  int image, std::function<void()> handler) {
+    auto* action = new QAction(caption, container ? static_cast<QObject*>(container) : this);
+    if (name) action->setObjectName(name);
     if (image >= 0) action->setIcon(ImageListIcon(image));
-    // The tooltip is the hint's part before "|"; the rest is shown nowhere.
-    action->setToolTip(hint.section('|', 0, 0));
+    if (handler) connect(action, &QAction::triggered, this, Command(FDialogs, std::move(handler)));
+    if (container) container->addAction(action);
     return action;
 }
 
 void TfrmDazIrever::CreateActions() {
-    // The command list, in its order.
-    actEditValue = NewAction("actEditValue", "Edit...", 9, QString());
-    actAddValue = NewAction("actAddValue", "Add...", 15, QString());
-    actSave = NewAction("actSave", "Save", 8, "Save");
-    actOpen = NewAction("actOpen", "Open", 7, "Open");
-    actClose = NewAction("actClose", "Close", 12, "Close");
-    actDelete = NewAction("actDelete", "Delete", 17, QString());
-    actOption = NewAction("actOption", "Options...", 4, QString());
-    actNewDoc = NewAction("actNewDoc", "New", 16, "New");
-    actImportSection = NewAction("actImportSection", "Import Section", -1, QString());
-    actExportSection = NewAction("actExportSection", "Export Section", -1, QString());
-    actSearchFind = NewAction("actSearchFind", "&Find...", 19, "Find|Finds the specified text");
+    // The command list, in its order. The tooltip is the hint's part before "|"; the rest is
+    // shown nowhere.
+    const auto command = [this](const char* name, const QString& caption, int image,
+                                const QString& hint, std::function<void()> handler) {
+        QAction* action = AddAction(nullptr, name, caption, image, std::move(handler));
+        action->setToolTip(hint.section('|', 0, 0));
+        return action;
+    };
+    // The standard edit commands act on the focused text control.
+    const auto onText = [this](auto plain, auto line) {
+        return [this, plain, line] {
+            QWidget* control = FocusedTextControl();
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) plain(*memo);
+            if (auto* edit = qobject_cast<QLineEdit*>(control)) line(*edit);
+            UpdateEditCommands();
+        };
+    };
+    actEditValue = command("actEditValue", "Edit...", 9, QString(), [this] { F2KeyPressed(); });
+    actAddValue = command("actAddValue", "Add...", 15, QString(), [this] { actAddValueExecute(); });
+    actSave = command("actSave", "Save", 8, "Save", [this] { actSaveExecute(); });
+    actOpen = command("actOpen", "Open", 7, "Open", [this] { actOpenExecute(); });
+    actClose = command("actClose", "Close", 12, "Close", [this] { actCloseExecute(); });
+    actDelete = command("actDelete", "Delete", 17, QString(), [this] { actDeleteExecute(); });
+    actOption = command("actOption", "Options...", 4, QString(), [this] { actOptionExecute(); });
+    actNewDoc = command("actNewDoc", "New", 16, "New", [this] { actNewDocExecute(); });
+    actImportSection = command("actImportSection", "Import Section", -1, QString(), nullptr);
+    actExportSection = command("actExportSection", "Export Section", -1, QString(), nullptr);
+    actSearchFind = command("actSearchFind", "&Find...", 19, "Find|Finds the specified text",
+                            [this] { actSearchFindExecute(); });
     actSearchFindNext =
-        NewAction("actSearchFindNext", "Find &Next", 20, "Find Next|Repeats the last find");
-    actSearchReplace = NewAction("actSearchReplace", "&Replace", 21,
-                                 "Replace|Replaces specific text with different text");
-    SearchFindFirst = NewAction("SearchFindFirst", "F&ind First", -1,
-                                "Find First|Finds the first occurance of specified text");
+        command("actSearchFindNext", "Find &Next", 20, "Find Next|Repeats the last find",
+                [this] { actSearchFindNextExecute(); });
+    actSearchReplace = command("actSearchReplace", "&Replace", 21,
+                               "Replace|Replaces specific text with different text",
+                               [this] { actSearchReplaceExecute(); });
+    SearchFindFirst = command("SearchFindFirst", "F&ind First", -1,
+                              "Find First|Finds the first occurance of specified text", nullptr);
     EditCut1 =
-        NewAction("EditCut1", "Cu&t", 22, "Cut|Cuts the selection and puts it on the Clipboard");
-    EditCopy1 = NewAction("EditCopy1", "&Copy", 23,
-                          "Copy|Copies the selection and puts it on the Clipboard");
-    EditPaste1 = NewAction("EditPaste1", "&Paste", 24, "Paste|Inserts Clipboard contents");
-    EditSelectAll1 =
-        NewAction("EditSelectAll1", "Select &All", -1, "Select All|Selects the entire document");
-    EditUndo1 = NewAction("EditUndo1", "&Undo", 25, "Undo|Reverts the last action");
-    EditDelete1 = NewAction("EditDelete1", "&Delete", 26, "Delete|Erases the selection");
+        command("EditCut1", "Cu&t", 22, "Cut|Cuts the selection and puts it on the Clipboard",
+                onText([](QPlainTextEdit& m) { m.cut(); }, [](QLineEdit& e) { e.cut(); }));
+    EditCopy1 =
+        command("EditCopy1", "&Copy", 23, "Copy|Copies the selection and puts it on the Clipboard",
+                onText([](QPlainTextEdit& m) { m.copy(); }, [](QLineEdit& e) { e.copy(); }));
+    EditPaste1 =
+        command("EditPaste1", "&Paste", 24, "Paste|Inserts Clipboard contents",
+                onText([](QPlainTextEdit& m) { m.paste(); }, [](QLineEdit& e) { e.paste(); }));
+    EditSelectAll1 = command(
+        "EditSelectAll1", "Select &All", -1, "Select All|Selects the entire document",
+        onText([](QPlainTextEdit& m) { m.selectAll(); }, [](QLineEdit& e) { e.selectAll(); }));
+    EditUndo1 =
+        command("EditUndo1", "&Undo", 25, "Undo|Reverts the last action",
+                onText([](QPlainTextEdit& m) { m.undo(); }, [](QLineEdit& e) { e.undo(); }));
+    EditDelete1 = command("EditDelete1", "&Delete", 26, "Delete|Erases the selection",
+                          onText([](QPlainTextEdit& m) { m.textCursor().removeSelectedText(); },
+                                 [](QLineEdit& e) { e.del(); }));
     for (QAction* action : {actSearchFind, actSearchFindNext, actSearchReplace, SearchFindFirst}) {
         action->setProperty("category", "Search");
     }
@@ -193,12 +221,9 @@ void TfrmDazIrever::CreateActions() {
           EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
         addAction(action);
     }
-    auto* insertKey = new QAction(this);
-    insertKey->setObjectName("InsertKey");
-    insertKey->setShortcut(Qt::Key_Insert);
-    addAction(insertKey);
-    connect(insertKey, &QAction::triggered, this,
-            Command(FDialogs, [this] { InsertKeyPressed(); }));
+    AddAction(this, "InsertKey", QString(), -1, [this] {
+        InsertKeyPressed();
+    })->setShortcut(Qt::Key_Insert);
     // The Replace command is hidden, yet its shortcut works while the command is enabled. A
     // hidden action reports itself disabled and takes no shortcut, so the key is a shortcut of
     // its own whose enabled state SetNewDocument sets together with the command's.
@@ -208,47 +233,6 @@ void TfrmDazIrever::CreateActions() {
     connect(replaceKey, &QShortcut::activated, this,
             Command(FDialogs, [this] { actSearchReplaceExecute(); }));
 
-    connect(actEditValue, &QAction::triggered, this, Command(FDialogs, [this] { F2KeyPressed(); }));
-    connect(actAddValue, &QAction::triggered, this,
-            Command(FDialogs, [this] { actAddValueExecute(); }));
-    connect(actSave, &QAction::triggered, this, Command(FDialogs, [this] { actSaveExecute(); }));
-    connect(actOpen, &QAction::triggered, this, Command(FDialogs, [this] { actOpenExecute(); }));
-    connect(actClose, &QAction::triggered, this, Command(FDialogs, [this] { actCloseExecute(); }));
-    connect(actDelete, &QAction::triggered, this,
-            Command(FDialogs, [this] { actDeleteExecute(); }));
-    connect(actOption, &QAction::triggered, this,
-            Command(FDialogs, [this] { actOptionExecute(); }));
-    connect(actNewDoc, &QAction::triggered, this,
-            Command(FDialogs, [this] { actNewDocExecute(); }));
-    connect(actSearchFind, &QAction::triggered, this,
-            Command(FDialogs, [this] { actSearchFindExecute(); }));
-    connect(actSearchFindNext, &QAction::triggered, this,
-            Command(FDialogs, [this] { actSearchFindNextExecute(); }));
-    connect(actSearchReplace, &QAction::triggered, this,
-            Command(FDialogs, [this] { actSearchReplaceExecute(); }));
-
-    // The standard edit commands act on the focused text control.
-    const auto onText = [this](auto plain, auto line) {
-        return [this, plain, line] {
-            QWidget* control = FocusedTextControl();
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) plain(*memo);
-            if (auto* edit = qobject_cast<QLineEdit*>(control)) line(*edit);
-            UpdateEditCommands();
-        };
-    };
-    connect(EditCut1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.cut(); }, [](QLineEdit& e) { e.cut(); }));
-    connect(EditCopy1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.copy(); }, [](QLineEdit& e) { e.copy(); }));
-    connect(EditPaste1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.paste(); }, [](QLineEdit& e) { e.paste(); }));
-    connect(EditSelectAll1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.selectAll(); }, [](QLineEdit& e) { e.selectAll(); }));
-    connect(EditUndo1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.undo(); }, [](QLineEdit& e) { e.undo(); }));
-    connect(EditDelete1, &QAction::triggered, this,
-            onText([](QPlainTextEdit& m) { m.textCursor().removeSelectedText(); },
-                   [](QLineEdit& e) { e.del(); }));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1)) ConnectTextControl(now);
         UpdateEditCommands();
@@ -298,7 +282,8 @@ void TfrmDazIrever::CreateControls() {
     spl1->addWidget(right);
     spl1->setStretchFactor(0, 0);
     spl1->setStretchFactor(1, 1);
-    spl1->setSizes({233, 675 - 233});
+    spl1->setSizes(
+        {FormGeometry::kSectionsWidth, FormGeometry::kMainWidth - FormGeometry::kSectionsWidth});
     setCentralWidget(central);
 
     pmSections = new QMenu(this);
@@ -315,14 +300,10 @@ void TfrmDazIrever::CreateMenus() {
     // Context menus: their shortcuts are shown; the window's key routing carries them out.
     const auto popupItem = [this](QMenu* menu, const char* name, const QString& caption,
                                   const QKeySequence& key, int image, auto handler) {
-        auto* item = new QAction(caption, menu);
-        item->setObjectName(name);
+        QAction* item = AddAction(menu, name, caption, image, handler);
         item->setShortcut(key);
         item->setShortcutContext(Qt::WidgetShortcut);
         item->setShortcutVisibleInContextMenu(true);
-        item->setIcon(ImageListIcon(image));
-        connect(item, &QAction::triggered, this, Command(FDialogs, handler));
-        menu->addAction(item);
         return item;
     };
     const QKeySequence shiftDel(Qt::SHIFT | Qt::Key_Delete);
@@ -346,13 +327,9 @@ void TfrmDazIrever::CreateMenus() {
     FFileMenu->addAction(actNewDoc);
     const auto menuItem = [this](QMenu* menu, const char* name, const QString& caption, int image,
                                  const QString& hint, const QKeySequence& key, auto handler) {
-        auto* item = new QAction(caption, menu);
-        item->setObjectName(name);
-        if (image >= 0) item->setIcon(ImageListIcon(image));
+        QAction* item = AddAction(menu, name, caption, image, handler);
         item->setToolTip(hint);
         if (!key.isEmpty()) item->setShortcut(key);
-        connect(item, &QAction::triggered, this, Command(FDialogs, handler));
-        menu->addAction(item);
         return item;
     };
     menuItem(FFileMenu, "MenuItem3", "Open", 7, "Open", QKeySequence(Qt::CTRL | Qt::Key_O),
@@ -400,7 +377,7 @@ void TfrmDazIrever::CreateToolBar() {
     tlb1->setFloatable(false);
     tlb1->setIconSize(QSize(16, 16));
     tlb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tlb1->setFixedHeight(29);
+    tlb1->setFixedHeight(FormGeometry::kToolBarHeight);
     auto* noToolTip = new TNoToolTip(this);
     const auto button = [this](QAction* action, const char* name) {
         tlb1->addAction(action);
@@ -410,9 +387,8 @@ void TfrmDazIrever::CreateToolBar() {
     };
     const auto ownButton = [this, &button, noToolTip](const char* name, const QString& caption,
                                                       int image, const QString& tip, auto handler) {
-        auto* action = new QAction(ImageListIcon(image), caption, this);
-        action->setObjectName(QString(name) + "Action");
-        connect(action, &QAction::triggered, this, Command(FDialogs, handler));
+        const QByteArray actionName = QByteArray(name) + "Action";
+        QAction* action = AddAction(nullptr, actionName.constData(), caption, image, handler);
         QToolButton* widget = button(action, name);
         if (tip.isEmpty()) {
             widget->installEventFilter(noToolTip);
@@ -445,7 +421,6 @@ void TfrmDazIrever::FormCreate() {
     FTrace.Clear();
     setAcceptDrops(true);
     setWindowTitle("Daz Irever");
-    FAppDir = FSettingsDir;
     FOptionsFile = FAppDir + "Options.ini";
     if (!RunReportingErrors(FDialogs, [this] { LoadOptions(); })) {
         // Options.ini exists but cannot be read: run on the defaults and never overwrite it.
@@ -485,7 +460,7 @@ void TfrmDazIrever::InitStatusBar() {
     for (int panel = 0; panel < 3; ++panel) {
         auto* label = new QLabel(statusBar());
         label->setObjectName(QString("StatusPanel%1").arg(panel));
-        label->setFixedWidth(panel == 0 ? 500 : 150);
+        label->setFixedWidth(FormGeometry::kStatusPanelWidths[panel]);
         statusBar()->addWidget(label);
         FStatusPanels[panel] = label;
     }
@@ -525,7 +500,7 @@ void TfrmDazIrever::SetStatus(const QString& text) {
 }
 
 void TfrmDazIrever::ApplyFont() {
-    const QString name = ShowPath(IniOptions->FontName);
+    const QString name = PathToDisplay(IniOptions->FontName);
     if (!name.isEmpty()) FEditorFont->setFamily(name.left(31));
     // Sizes below 1 point cannot be drawn; the font keeps its size then.
     if (IniOptions->FontSize > 0) FEditorFont->setPointSize(IniOptions->FontSize);
@@ -638,16 +613,16 @@ void TfrmDazIrever::Trace(const std::string& text) {
     FTrace.Send(text);
 }
 
-QString TfrmDazIrever::Show(std::string_view bytes) const {
-    return ToDisplay(bytes, FDisplayMode);
+QString TfrmDazIrever::ToDisplay(std::string_view bytes) const {
+    return ::ToDisplay(bytes, FDisplayMode);
 }
 
-std::string TfrmDazIrever::Bytes(const QString& text) const {
+std::string TfrmDazIrever::ToBytes(const QString& text) const {
     return FromDisplay(text, FDisplayMode);
 }
 
-QString TfrmDazIrever::ShowPath(const std::string& path) const {
-    return ToDisplay(path, DetectTextMode(path));
+QString TfrmDazIrever::PathToDisplay(const std::string& path) const {
+    return ::ToDisplay(path, DetectTextMode(path));
 }
 
 // ---- Window events ---------------------------------------------------------------------------
@@ -674,7 +649,8 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
     // The designed size is the outer one, frame included, where the frame is known already.
     QMargins frame;
     if (const QWindow* handle = windowHandle()) frame = handle->frameMargins();
-    resize(675 - frame.left() - frame.right(), 473 - frame.top() - frame.bottom());
+    resize(FormGeometry::kMainWidth - frame.left() - frame.right(),
+           FormGeometry::kMainHeight - frame.top() - frame.bottom());
     CenterOnScreen(*this);
 }
 

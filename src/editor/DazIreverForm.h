@@ -6,11 +6,12 @@
 //   DazIreverDocument.cpp  document lifecycle, saving, options, recent files
 //   DazIreverSections.cpp  the sections pane
 //   DazIreverValues.cpp    the values grid and the raw text view
-//   DazIreverSearch.cpp    the search cursor, Find and Find Next
+//   DazIreverSearch.cpp    Find and Find Next over the search cursor (TSearchCursor)
 
 #include <QMainWindow>
 #include <QPointer>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 #include "platform/TextCodec.h"
+#include "search/SearchCursor.h"
 #include "search/SearchFlags.h"
 
 class IDialogs;
@@ -88,7 +90,12 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
-    QAction* NewAction(const char* name, const QString& caption, int image, const QString& hint);
+    // Every command of the window is made here, in the manner of QWidget::addAction(text,
+    // receiver, slot): named (unless name is null), captioned, with its image of the image list
+    // (-1: none), running handler (when given) so that an error it raises ends the command in
+    // the error box, and added to container when one is given (a menu or the window).
+    QAction* AddAction(QWidget* container, const char* name, const QString& caption, int image,
+                       std::function<void()> handler);
     void FormCreate();
     void InitStatusBar();
     void ApplyFont();
@@ -104,9 +111,9 @@ private:
     void actAddValueExecute() {}
     void actDeleteExecute();
     void Trace(const std::string& text);
-    QString Show(std::string_view bytes) const;
-    std::string Bytes(const QString& text) const;
-    QString ShowPath(const std::string& path) const;
+    QString ToDisplay(std::string_view bytes) const;
+    std::string ToBytes(const QString& text) const;
+    QString PathToDisplay(const std::string& path) const;
 
     // ---- Document lifecycle (DazIreverDocument.cpp) ----
     bool LoadFile(const std::string& path);
@@ -119,7 +126,10 @@ private:
     void SetCaption(const QString& name);
     void SetNewDocument(bool value);
     void AdoptDocument(std::unique_ptr<TMemIniFile> document);
+    // Confirms a caption edit under way, then CommitValueEdits.
     void CommitPendingEdits();
+    // Commits the grid's pending cell edit and writes back the raw text view's changes.
+    void CommitValueEdits();
     void LoadOptions();
     void SaveOptionsIfChanged();
     void actOpenExecute();
@@ -134,7 +144,8 @@ private:
     // ---- Sections pane (DazIreverSections.cpp) ----
     void InitSectionList();
     void FillSections();
-    void ShowSection();
+    // Shows the selected section; lines: its lines when the caller has just read them.
+    void ShowSection(const TStringList* lines = nullptr);
     std::string CurrentSectionName() const;
     void EditSectionCaption(int index);
     void AddSection();
@@ -167,7 +178,6 @@ private:
     void DeleteValue();
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
-    void WriteSectionLines(const std::string& section, const TStringList& lines);
     void WriteBackMemo();
     void LoadMemo();
     TStringList MemoLines() const;
@@ -182,7 +192,6 @@ private:
     void DoFind();
     void ResetSearch();
     void actSearchFindNextExecute();
-    const TStringList& SearchSectionLines(int section);
 
     // ---- Surroundings ----
     IDialogs& FDialogs;
@@ -190,11 +199,10 @@ private:
     IShell& FShell;
     TAssociation* FAssociation;
     std::vector<std::string> FArguments;
-    std::string FSettingsDir;
 
     // ---- State, in the order of the design ----
+    // The folder of Options.ini and tmp.ini, as the environment gives it (with a trailing "/").
     std::string FAppDir;
-    std::string FFoundText;
     std::string FCurrentFile;
     std::unique_ptr<TMemIniFile> FIniFile;
     bool FModified = false;
@@ -207,11 +215,9 @@ private:
     std::string FOldKey;
     std::string FOldSection;
     std::unique_ptr<TSearchFlags> FSearchFlags;
-    int FSearchSection = 0;
-    int FSearchKey = 0;
-    int FSearchKeyCount = 0;
-    bool FFoundSection = false;
-    bool FFoundEntry = false;
+    // The search cursor: FSearchSection, FSearchKey, FSearchKeyCount, FFoundSection,
+    // FFoundEntry and FFoundText, and the walk from one match to the next.
+    TSearchCursor FSearch;
     bool FSectionsChanged = false;
     TStringList FSections;
     bool FRenaming = false;
@@ -229,11 +235,9 @@ private:
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;
     std::string FMemoSection;
-    // The lines the search walks for one section while the document is unchanged.
-    std::uint64_t FSearchLinesVersion = ~std::uint64_t{0};
-    std::string FSearchLinesName;
+    // Counts the document's changes, so that the search reads a section's lines once while the
+    // document is unchanged.
     std::uint64_t FDocumentVersion = 0;
-    TStringList FSearchLines;
 
     // ---- Controls ----
     QToolBar* tlb1 = nullptr;

@@ -1,6 +1,4 @@
 // The sections pane: the list of section names, choosing, adding, renaming and deleting sections.
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -32,7 +30,7 @@ void TfrmDazIrever::SetSectionItems() {
     std::vector<QString> captions;
     captions.reserve(static_cast<std::size_t>(FSections.Count()));
     for (int i = 0; i < FSections.Count(); ++i)
-        captions.push_back(Show(FSections[i]));
+        captions.push_back(ToDisplay(FSections[i]));
     lvSections->SetItems(std::move(captions));
 }
 
@@ -43,7 +41,7 @@ void TfrmDazIrever::FillSections() {
     if (FSections.Count() > 0) lvSections->SetItemIndex(0);
 }
 
-void TfrmDazIrever::ShowSection() {
+void TfrmDazIrever::ShowSection(const TStringList* lines) {
     const int index = lvSections->ItemIndex();
     if (index < 0) {
         // Nothing is selected (a document without sections): no rows of another document stay.
@@ -58,9 +56,13 @@ void TfrmDazIrever::ShowSection() {
         FGridStale = true;
         return;
     }
-    TStringList lines;
-    FIniFile->GetSectionLines(FSections[index], lines);
-    FillValues(lines);
+    if (lines) {
+        FillValues(*lines);
+    } else {
+        TStringList read;
+        FIniFile->GetSectionLines(FSections[index], read);
+        FillValues(read);
+    }
     FGridHasSection = true;
     FGridSection = FSections.Strings(index);
     FGridStale = false;
@@ -68,7 +70,7 @@ void TfrmDazIrever::ShowSection() {
 
 std::string TfrmDazIrever::CurrentSectionName() const {
     const int index = lvSections->ItemIndex();
-    return index < 0 ? std::string() : Bytes(lvSections->Caption(index));
+    return index < 0 ? std::string() : ToBytes(lvSections->Caption(index));
 }
 
 void TfrmDazIrever::EditSectionCaption(int index) {
@@ -76,10 +78,7 @@ void TfrmDazIrever::EditSectionCaption(int index) {
 }
 
 void TfrmDazIrever::ConfirmCaptionEdit() {
-    QLineEdit* editor = lvSections->CaptionEditor();
-    if (!editor) return;
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(editor, &enter);
+    lvSections->CommitPendingEdit();
 }
 
 void TfrmDazIrever::lvSectionsClick() {
@@ -95,7 +94,6 @@ void TfrmDazIrever::mniAddSectionClick() {
 }
 
 void TfrmDazIrever::AddSection() {
-    ConfirmCaptionEdit();
     CommitPendingEdits();
     FAddReturnIndex = lvSections->ItemIndex();
     lvSections->AddItem(QString());
@@ -107,24 +105,24 @@ void TfrmDazIrever::mniEditSectionClick() {
     ConfirmCaptionEdit();
     const int index = lvSections->ItemIndex();
     if (index < 0) return;
-    CommitPendingEdits();
+    CommitValueEdits();
     FRenaming = true;
     EditSectionCaption(index);
 }
 
 void TfrmDazIrever::lvSectionsEditing(int index) {
-    FOldSection = Bytes(lvSections->Caption(index));
+    FOldSection = ToBytes(lvSections->Caption(index));
 }
 
 void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
-    const std::string name = Bytes(text);
+    const std::string name = ToBytes(text);
     if (name == FOldSection) {
         lvSectionsEditCancelled(index);
         return;
     }
     if (TrimBlanks(name).empty()) {
         if (FRenaming) {
-            text = Show(FOldSection);
+            text = ToDisplay(FOldSection);
         } else {
             lvSectionsEditCancelled(index);
         }
@@ -157,16 +155,13 @@ void TfrmDazIrever::lvSectionsEditCancelled(int index) {
 void TfrmDazIrever::RenameSection(const std::string& newName) {
     TStringList lines;
     FIniFile->GetSectionLines(FOldSection, lines);
-    FIniFile->EraseSection(FOldSection);
+    // A section without entries stays in the document under its new name.
+    FIniFile->ReplaceSectionLines(FOldSection, newName, lines);
     Trace(Format("EraseSection: %s", {FOldSection}));
     for (int i = 0; i < lines.Count(); ++i) {
-        const std::string name(lines.NameOf(i));
-        const std::string value(lines.ValueOf(name));
-        FIniFile->WriteString(newName, name, value);
-        Trace(Format("WriteString: %s[%s=%s]", {newName, name, value}));
+        const std::string_view name = lines.NameOf(i);
+        Trace(Format("WriteString: %s[%s=%s]", {newName, name, lines.ValueOf(name)}));
     }
-    // A section without entries stays in the document under its new name.
-    if (lines.Empty()) FIniFile->EnsureSection(newName);
 }
 
 void TfrmDazIrever::DeleteSection() {
@@ -176,7 +171,7 @@ void TfrmDazIrever::DeleteSection() {
     CommitPendingEdits();
     const QString caption = lvSections->Caption(index);
     TStringList lines;
-    FIniFile->GetSectionLines(Bytes(caption), lines);
+    FIniFile->GetSectionLines(ToBytes(caption), lines);
     if (lines.Count() > 0 &&
         FDialogs.MessageBox(
             "There are items in Section [" + caption + "], are you sure to delete it?", "Confirm",

@@ -207,7 +207,7 @@ void TfrmDazIrever::LoadMemo() {
             if (i > 0) text += '\n';
             text.append(lines[i]);
         }
-        mmo1->setPlainText(Show(text));
+        mmo1->setPlainText(ToDisplay(text));
         mmo1->setReadOnly(false);
         FMemoHasSection = true;
         FMemoSection = FSections.Strings(index);
@@ -219,7 +219,7 @@ TStringList TfrmDazIrever::MemoLines() const {
     TStringList lines;
     const QTextDocument* document = mmo1->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        lines.Add(Bytes(block.text()));
+        lines.Add(ToBytes(block.text()));
     }
     // A final line break ends the last line; it does not start an empty one.
     if (!lines.Empty() && lines[lines.Count() - 1].empty()) lines.Delete(lines.Count() - 1);
@@ -231,19 +231,10 @@ void TfrmDazIrever::WriteBackMemo() {
     if (!FMemoHasSection) return;
     const std::string section = FMemoSection;
     const TStringList lines = MemoLines();
-    FIniFile->EraseSection(section);
-    WriteSectionLines(section, lines);
     // An emptied memo leaves the section in the document, empty.
-    if (lines.Empty()) FIniFile->EnsureSection(section);
+    FIniFile->ReplaceSectionLines(section, section, lines);
     mmo1->document()->setModified(false);
     // The hidden grid's rows are out of date now; they are shown again on the way back.
     FGridStale = true;
     SetModified(true);
-}
-
-void TfrmDazIrever::WriteSectionLines(const std::string& section, const TStringList& lines) {
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string_view name = lines.NameOf(i);
-        FIniFile->WriteString(section, name, lines.ValueOf(name));
-    }
 }

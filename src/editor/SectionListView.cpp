@@ -151,6 +151,10 @@ void TSectionListView::FinishEdit(bool commit) {
     if (item.isValid()) FModel->SetCaption(item.row(), text);
 }
 
+void TSectionListView::CommitPendingEdit() {
+    if (IsEditing()) FinishEdit(true);
+}
+
 bool TSectionListView::EditorKey(QLineEdit*, QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:

@@ -57,6 +57,9 @@ public:
     bool IsEditing() const { return !FEditor.isNull(); }
     // The caption editor while an edit is under way, else nullptr.
     QLineEdit* CaptionEditor() const { return FEditor.data(); }
+    // Ends a caption edit under way as confirmed, as Enter does (OnEdited or OnEditCancelled);
+    // nothing when no edit is under way.
+    void CommitPendingEdit();
 
     // The menu shown on a right click (or the menu key); nullptr for none. Not owned.
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }

@@ -12,6 +12,26 @@
 // so that captions fit the designed control sizes.
 QFont DesignFont(const QString& family, int pixelHeight);
 
+// The designed geometry of our forms, in pixels.
+namespace FormGeometry {
+// The main window: outer size (frame included), the sections pane's width, the tool bar's
+// height, the status bar panels' widths.
+constexpr int kMainWidth = 675;
+constexpr int kMainHeight = 473;
+constexpr int kSectionsWidth = 233;
+constexpr int kToolBarHeight = 29;
+constexpr int kStatusPanelWidths[2] = {500, 150};
+// The Find/Replace dialog: designed outer size 316 x 233; the window frame of the system it was
+// designed on took 8 pixels across and 27 down, which leaves this client area for the controls.
+constexpr int kFindReplaceWidth = 316 - 8;
+constexpr int kFindReplaceHeight = 233 - 27;
+// The Options dialog and the About box (client areas).
+constexpr int kOptionsWidth = 370;
+constexpr int kOptionsHeight = 251;
+constexpr int kAboutWidth = 433;
+constexpr int kAboutHeight = 228;
+}  // namespace FormGeometry
+
 // Moves the top-level window widget to the middle of the available area of its screen.
 void CenterOnScreen(QWidget& widget);
 

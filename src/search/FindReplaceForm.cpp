@@ -16,11 +16,6 @@
 
 namespace {
 
-// The designed outer size is 316 x 233; the window frame of the system it was designed on took
-// 8 pixels across and 27 down, which leaves this client area for the controls.
-constexpr int kClientWidth = 316 - 8;
-constexpr int kClientHeight = 233 - 27;
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
     auto* edit = Place<QLineEdit>(parent, name, left, top, 225, 22);
     // No length limit: a find text is never cut.
@@ -35,7 +30,7 @@ TfrmFindReplace::TfrmFindReplace(IDialogs& dialogs, QWidget* parent)
     setObjectName(QStringLiteral("frmFindReplace"));
     setWindowTitle(QStringLiteral("Find Replace"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 12));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(FormGeometry::kFindReplaceWidth, FormGeometry::kFindReplaceHeight);
 
     rbFind = Place<QRadioButton>(this, "rbFind", 80, 8, 57, 17);
     rbFind->setText(QStringLiteral("Find"));

@@ -111,9 +111,10 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
     setObjectName(QStringLiteral("frmOption"));
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 12));
-    setFixedSize(370, 251);
+    setFixedSize(FormGeometry::kOptionsWidth, FormGeometry::kOptionsHeight);
 
-    auto* Panel1 = Place<QFrame>(this, "Panel1", 0, 0, 370, 251);
+    auto* Panel1 = Place<QFrame>(this, "Panel1", 0, 0, FormGeometry::kOptionsWidth,
+                                 FormGeometry::kOptionsHeight);
     Panel1->setFrameStyle(QFrame::NoFrame);
     Panel1->setContentsMargins(5, 5, 5, 5);
     PageControl1 = Place<QTabWidget>(Panel1, "PageControl1", 8, 16, 358, 201);
