@@ -150,9 +150,16 @@ TFileBytes::TBlock TFileBytes::Allocate(std::size_t capacity) {
     return AllocateBlock(capacity, TBlockFill::Uninitialised);
 }
 
+bool IsMissingError(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
 bool FileExists(const std::string& path) {
+    if (path.empty()) return false;
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+    // Something may stand there that cannot be looked at: reading it reports the error.
+    return !IsMissingError(errno);
 }
 
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
@@ -164,10 +171,7 @@ TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
         return TReadResult::CannotOpen;
     }
     TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.Valid()) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) != 0 ? TReadResult::Missing : TReadResult::CannotOpen;
-    }
+    if (!fd.Valid()) return IsMissingError(errno) ? TReadResult::Missing : TReadResult::CannotOpen;
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) return TReadResult::CannotOpen;
     if (S_ISDIR(st.st_mode)) return TReadResult::Missing;
@@ -244,7 +248,11 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
     }
 
     const std::string temporary = TemporaryNameFor(target);
-    TFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    // Private from its first moment (narrower still when the original is): a reader who opens
+    // it while it is being filled keeps reading it, so it never grants what the original denies.
+    const mode_t createMode = exists ? (st.st_mode & 0600) : 0666;
+    TFd fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, createMode));
     if (!fd.Valid()) {
         const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
         // Writing in place would also change every other name of a hard-linked file.
@@ -258,8 +266,9 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
     existing.Close();
 
     if (exists) {
-        (void)::fchmod(fd.Get(), st.st_mode & 07777);
+        // Owner first: the mode bits granted afterwards then reach the original's group only.
         if (::geteuid() == 0) (void)::fchown(fd.Get(), st.st_uid, st.st_gid);
+        (void)::fchmod(fd.Get(), st.st_mode & 07777);
     }
     TWriteResult result = WriteAndFinish(fd.Get(), size, produce);
     if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0) result = TWriteResult::WriteFailed;

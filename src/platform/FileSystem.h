@@ -12,7 +12,12 @@
 
 #include "platform/Memory.h"
 
-// True when path names an existing entry that is not a directory (symbolic links followed).
+// True for the errors that mean "no such file": the name, or a folder on its way, is missing.
+bool IsMissingError(int error);
+
+// True when path names an existing entry that is not a directory (symbolic links followed), and
+// also when the path cannot be looked up for any reason other than a missing name (no access, a
+// loop of links, a name too long): reading it then reports the error.
 bool FileExists(const std::string& path);
 
 // A file's whole content, read with one read into one uninitialised block.
@@ -28,9 +33,10 @@ struct TFileBytes {
 
 enum class TReadResult { Ok, Missing, CannotOpen };
 
-// Reads the whole file. Missing: the path is empty, names nothing or names a folder.
-// CannotOpen: the file exists but cannot be opened or read, or is no regular file (a pipe, a
-// device or a socket is refused at once, without opening it).
+// Reads the whole file. Missing: the path is empty, names nothing (IsMissingError) or names a
+// folder. CannotOpen: every other failure to open or read it (no access, a loop of links, a
+// name too long), and anything but a regular file (a pipe, a device or a socket is refused at
+// once, without opening it): never an empty document, so that nothing is written over the file.
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes);
 
 // Buffered output to one descriptor; remembers the first failure and then ignores the rest.

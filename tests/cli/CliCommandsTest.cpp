@@ -416,6 +416,79 @@ TEST_F(CliTest, AnUnreadableFileGivesTheOpenErrorAndStaysAsItWas) {
     EXPECT_FALSE(Exists(File + ".bak"));
 }
 
+// Only a missing name reads as an empty document. Every other failure to read is the open
+// error, exit 2, for reading and writing commands alike, and nothing is written anywhere.
+enum class TUnreadable { LoopingLinks, NameTooLong, FolderWithoutAccess };
+
+struct TUnreadableCase {
+    TUnreadable Kind;
+    std::vector<std::string> Command;  // "@PATH" is the unreadable path
+};
+
+void PrintTo(const TUnreadableCase& c, std::ostream* os) {
+    *os << static_cast<int>(c.Kind);
+    for (const std::string& a : c.Command)
+        *os << '[' << a << ']';
+}
+
+class CliUnreadableTest : public CliTest, public testing::WithParamInterface<TUnreadableCase> {};
+
+TEST_P(CliUnreadableTest, IsTheOpenErrorAndNothingIsWritten) {
+    std::string path;
+    bool asNobody = false;
+    switch (GetParam().Kind) {
+        case TUnreadable::LoopingLinks:
+            path = Dir.File("loop.ini");
+            ASSERT_EQ(symlink("loop2.ini", path.c_str()), 0);
+            ASSERT_EQ(symlink("loop.ini", Dir.File("loop2.ini").c_str()), 0);
+            break;
+        case TUnreadable::NameTooLong:
+            path = Dir.File(std::string(300, 'n') + ".ini");
+            break;
+        case TUnreadable::FolderWithoutAccess:
+            ASSERT_EQ(mkdir(Dir.File("locked").c_str(), 0700), 0);
+            path = Dir.File("locked/doc.ini");
+            WriteBytes(path, kDoc);
+            ASSERT_EQ(chmod(Dir.File("locked").c_str(), 0), 0);
+            asNobody = true;
+            break;
+    }
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().Command)
+        args.push_back(a == "@PATH" ? path : a);
+    const auto before = FolderListing(Dir.Path());
+    TCliResult r;
+    if (!asNobody) {
+        r = Run(args);
+    } else if (geteuid() == 0) {
+        ASSERT_EQ(chmod(Dir.Path().c_str(), 0755), 0);
+        r = RunAsNobody(args);
+    } else {
+        r = Run(args);
+    }
+    chmod(Dir.File("locked").c_str(), 0700);
+    EXPECT_EQ(r.Exit, CliError);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + path + "\n");
+    EXPECT_EQ(FolderListing(Dir.Path()), before);
+    if (asNobody) {
+        EXPECT_EQ(ReadBytes(path), kDoc);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliUnreadableTest, testing::ValuesIn([] {
+        std::vector<TUnreadableCase> cases;
+        for (const TUnreadable kind : {TUnreadable::LoopingLinks, TUnreadable::NameTooLong,
+                                       TUnreadable::FolderWithoutAccess}) {
+            cases.push_back({kind, {"get", "@PATH", "Main", "A"}});
+            cases.push_back({kind, {"sections", "@PATH"}});
+            cases.push_back({kind, {"set", "@PATH", "S", "K", "V"}});
+            cases.push_back({kind, {"set", "--backup", "@PATH", "S", "K", "V"}});
+        }
+        return cases;
+    }()));
+
 TEST_F(CliTest, AFailingStandardOutputIsAnError) {
     std::istringstream in;
     std::ostream out(nullptr);

@@ -57,7 +57,8 @@ enum class TFault {
     BackupIsADanglingLink,
 };
 
-enum class TOutcome { Saved, CreateError, WriteError };
+// OpenError: the file cannot be read, so nothing is written over it.
+enum class TOutcome { Saved, OpenError, CreateError, WriteError };
 
 struct TFaultCase {
     TFault Fault;
@@ -82,6 +83,9 @@ public:
         return "Cannot create file " + path;
     }
     virtual std::string WriteError() const { return "Stream write error"; }
+    virtual std::string OpenError(const std::string& path) const {
+        return "Cannot open file " + path;
+    }
     virtual bool MakesBackup() const { return false; }
     virtual TOutcome Expected(const TFaultCase& fault) const { return fault.Outcome; }
 };
@@ -150,6 +154,9 @@ public:
         return "Failed to set data for 'Name'";
     }
     std::string WriteError() const override { return "Failed to set data for 'Name'"; }
+    std::string OpenError(const std::string& path) const override {
+        return "The registry store " + path + " cannot be read";
+    }
     // The store's folder is made on the first change.
     TOutcome Expected(const TFaultCase& fault) const override {
         return fault.Fault == TFault::MissingFolder ? TOutcome::Saved : fault.Outcome;
@@ -167,7 +174,7 @@ const TFaultCase kFaults[] = {
     {TFault::FolderAsTarget, "FolderAsTarget", TOutcome::CreateError, false},
     {TFault::SymbolicLink, "SymbolicLink", TOutcome::Saved, false},
     {TFault::DanglingLink, "DanglingLink", TOutcome::Saved, false},
-    {TFault::LoopingLink, "LoopingLink", TOutcome::CreateError, false},
+    {TFault::LoopingLink, "LoopingLink", TOutcome::OpenError, false},
     {TFault::HardLink, "HardLink", TOutcome::Saved, false},
     {TFault::ReadOnlyFile, "ReadOnlyFile", TOutcome::CreateError, true},
     {TFault::ReadOnlyFolder, "ReadOnlyFolder", TOutcome::Saved, true},
@@ -238,7 +245,12 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
     const bool existed = fs::is_regular_file(file, missing);
     const std::string before = existed ? ReadBytes(file) : std::string();
 
-    writer.Open(path);
+    std::optional<std::string> error;
+    try {
+        writer.Open(path);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
     switch (fault.Fault) {
         case TFault::FileSizeLimit:
             limit.emplace(kSizeLimit);
@@ -265,9 +277,8 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
     const TListing folderBefore = FolderListing(folder);
     const TListing otherBefore = FolderListing(other);
 
-    std::optional<std::string> error;
     try {
-        writer.Write();
+        if (!error) writer.Write();
     } catch (const Exception& e) {
         error = e.Message();
     }
@@ -313,11 +324,13 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
             }
             break;
         }
+        case TOutcome::OpenError:
         case TOutcome::CreateError:
         case TOutcome::WriteError: {
             ASSERT_TRUE(error) << "the write reported success";
-            EXPECT_EQ(*error, outcome == TOutcome::CreateError ? writer.CreateError(path)
-                                                               : writer.WriteError());
+            EXPECT_EQ(*error, outcome == TOutcome::OpenError     ? writer.OpenError(path)
+                              : outcome == TOutcome::CreateError ? writer.CreateError(path)
+                                                                 : writer.WriteError());
             EXPECT_EQ(folderAfter, folderBefore) << "in the file's folder";
             EXPECT_EQ(otherAfter, otherBefore) << "in the folder of the link targets";
             // (Unless the fault itself took the file away.)
