@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/QtTrace.h"
 #include "platform/Shell.h"
+#include "platform/SignalCleanup.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
 
@@ -44,6 +46,8 @@ void AnswerInformationOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     AnswerInformationOptions(argc, argv);
+    // A save cut off by the session's end or a kill request leaves no temporary file behind.
+    InstallSignalCleanup({SIGTERM, SIGHUP});
     CreateGlobalOptions();
     CreateGlobalAssociation();
     int result = 0;

@@ -19,6 +19,7 @@
 #include "ini/MemIniFile.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/RecoveryCopy.h"
 
 namespace {
 
@@ -214,6 +215,15 @@ std::string ReadAll(std::istream& in) {
     return text;
 }
 
+// A save of path that was cut off left its earlier content in a recovery copy: say where, on
+// every command that reads the file. The command goes on; the copy stays until removed.
+void ReportRecoveryCopies(const std::string& path, std::ostream& err) {
+    for (const std::string& copy : FindRecoveryCopies(path)) {
+        err << kProgram << ": a save of " << path
+            << " was interrupted; its earlier content was kept in " << copy << '\n';
+    }
+}
+
 // Writes the document where the command line says, making the backup first when asked for.
 class TSaver {
 public:
@@ -348,6 +358,7 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
     if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line, target);
+    if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
     TMemIniFile doc = OpenDocument(line, in);
     TSaver saver(doc, line, target, out);
     if (script.Run(doc, out, [&saver] { saver.Save(); }) || saver.Streams()) saver.Save();
@@ -366,6 +377,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
     if (line.Shape->Kind == kWriting) LockTarget(lock, line, target);
+    if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
     TMemIniFile doc = OpenDocument(line, in);
     TSaver saver(doc, line, target, out);
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.

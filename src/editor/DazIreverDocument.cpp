@@ -12,9 +12,11 @@
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
+#include "ini/Errors.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/RecoveryCopy.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
 #include "settings/OptionsForm.h"
@@ -37,6 +39,7 @@ std::string ExtractFileExt(const std::string& path) {
 
 bool TfrmDazIrever::LoadFile(const std::string& path) {
     if (!FileExists(path)) return false;
+    OfferRecoveryCopies(path);
     auto document = TMemIniFile::CreateForPath(path);
     FCurrentFile = path;
     AdoptDocument(std::move(document));
@@ -54,6 +57,29 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
         throw;
     }
     return true;
+}
+
+// A save of path that was cut off left the file's earlier content in a recovery copy (the file
+// itself may be torn): say where, and put that content back when the user wants it.
+void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
+    for (const std::string& copy : FindRecoveryCopies(path)) {
+        const QString text = QString(
+                                 "A save of %1 was interrupted. Its earlier content was kept "
+                                 "in %2.\n\nRestore that content now?")
+                                 .arg(ShowPath(path), ShowPath(copy));
+        if (FDialogs.MessageBox(text, "Confirm", TMsgButtons::YesNo, TMsgIcon::Warning,
+                                TMsgResult::No) != TMsgResult::Yes) {
+            continue;
+        }
+        switch (RestoreRecoveryCopy(copy, path)) {
+            case TWriteResult::Ok:
+                return;
+            case TWriteResult::CannotCreate:
+                throw EFCreateError(path);
+            case TWriteResult::WriteFailed:
+                throw EWriteError();
+        }
+    }
 }
 
 // Makes document the current one and decides how its bytes are shown.

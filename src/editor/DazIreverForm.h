@@ -117,6 +117,7 @@ private:
 
     // ---- Document lifecycle (DazIreverDocument.cpp) ----
     bool LoadFile(const std::string& path);
+    void OfferRecoveryCopies(const std::string& path);
     void ShowDocument();
     bool QuerySave();
     void SaveFile();

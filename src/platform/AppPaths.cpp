@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/PathRules.h"
+
 namespace {
 
 std::string WithTrailingSlash(std::string dir) {
@@ -54,16 +56,29 @@ std::string ExecutableDir() {
     return path.substr(0, slash + 1);
 }
 
-std::string UserConfigDir() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+
+// $variable, or fallback under the home folder; with "DazIrever/" appended.
+std::string XdgDir(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     // A relative value is invalid by the XDG rules and is ignored.
     std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : std::string();
     if (base.empty()) {
         const std::string home = HomeDir();
         if (home.empty()) return {};
-        base = WithTrailingSlash(home) + ".config";
+        base = WithTrailingSlash(home) + fallback;
     }
     return WithTrailingSlash(base) + "DazIrever/";
+}
+
+}  // namespace
+
+std::string UserConfigDir() {
+    return XdgDir("XDG_CONFIG_HOME", ".config");
+}
+
+std::string UserStateDir() {
+    return XdgDir("XDG_STATE_HOME", ".local/state");
 }
 
 bool ForceDirectories(const std::string& dir) {
@@ -82,8 +97,10 @@ bool ForceDirectories(const std::string& dir) {
 }
 
 std::string ChooseSettingsDir(const std::string& exeDir, const std::string& configDir) {
-    if (!exeDir.empty() && IsFolder(exeDir) && access(exeDir.c_str(), W_OK | X_OK) == 0) {
-        return WithTrailingSlash(exeDir);
+    const std::string portable = WithTrailingSlash(exeDir);
+    if (!exeDir.empty() && IsPrivateFolder(exeDir) && access(exeDir.c_str(), W_OK | X_OK) == 0 &&
+        !IsForeignLink(portable + "Options.ini") && !IsForeignLink(portable + "tmp.ini")) {
+        return portable;
     }
     ForceDirectories(configDir);
     return WithTrailingSlash(configDir);

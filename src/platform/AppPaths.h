@@ -14,14 +14,21 @@ std::string ExecutableDir();
 // Nothing is created. Empty when no home folder can be found.
 std::string UserConfigDir();
 
+// The per-user folder for state that must outlive a crash (recovery copies of files being
+// saved): $XDG_STATE_HOME/DazIrever/ when that variable holds an absolute path, else
+// ~/.local/state/DazIrever/. Nothing is created. Empty when no home folder can be found.
+std::string UserStateDir();
+
 // Creates dir and any missing folders above it (new ones with mode 0700). True when dir exists
 // as a folder afterwards.
 bool ForceDirectories(const std::string& dir);
 
-// The folder for Options.ini and tmp.ini: exeDir when it is a folder this process may write
-// into (portable use), else configDir, created when missing. Both come back with a trailing "/";
-// an empty exeDir counts as not writable. Creating configDir is best effort: a folder that cannot
-// be made shows up later as the error of the first file written there.
+// The folder for Options.ini and tmp.ini: exeDir for portable use when nobody else can place
+// files there (IsPrivateFolder: owned by this user or root, writable by neither group nor
+// others), this process may write into it, and neither file there is a symbolic link owned by
+// someone else; otherwise configDir, created when missing. Both come back with a trailing "/";
+// an empty exeDir counts as not writable. Creating configDir is best effort: a folder that
+// cannot be made shows up later as the error of the first file written there.
 std::string ChooseSettingsDir(const std::string& exeDir, const std::string& configDir);
 
 // ChooseSettingsDir(ExecutableDir(), UserConfigDir()).

@@ -12,6 +12,10 @@
 #include <random>
 
 #include "platform/Memory.h"
+#include "platform/FileAttributes.h"
+#include "platform/PathRules.h"
+#include "platform/RecoveryCopy.h"
+#include "platform/SignalCleanup.h"
 
 namespace {
 
@@ -69,29 +73,6 @@ bool ReadAll(int fd, std::size_t expected, TFileBytes& bytes) {
     return true;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-// Follows a chain of symbolic links to the path that finally names a file (or names nothing yet,
-// for a dangling link). False for a loop or an unreadable link.
-bool ResolveLinks(const std::string& path, std::string& target) {
-    target = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t got = ::readlink(target.c_str(), link.data(), link.size());
-        if (got < 0 || static_cast<std::size_t>(got) >= link.size()) return false;
-        link.resize(static_cast<std::size_t>(got));
-        target = (!link.empty() && link[0] == '/') ? link : DirectoryOf(target) + "/" + link;
-    }
-    return false;
-}
-
 std::string TemporaryNameFor(const std::string& target) {
     static std::mt19937_64 random{std::random_device{}()};
     static std::atomic<unsigned> counter{0};
@@ -114,16 +95,23 @@ void IgnoreFileSizeSignal() {
     (void)once;
 }
 
-TWriteResult WriteAndFinish(int fd, std::uint64_t size,
+TSaveHook gSaveHook = nullptr;
+
+TWriteResult WriteAndFinish(int fd, TSavePoint point, std::uint64_t size,
                             const std::function<void(TOutputBuffer&)>& produce) {
-    TOutputBuffer out(fd);
+    TOutputBuffer out(fd, point);
     produce(out);
     if (!out.Flush() || out.Written() != size) return TWriteResult::WriteFailed;
     return TWriteResult::Ok;
 }
 
-// Writes over the existing file itself: used where the folder takes no temporary file. The new
-// size is reserved first, so a full disk or a size limit fails before any byte changes.
+void SyncFolder(const std::string& dir) {
+    TFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid()) (void)::fsync(fd.Get());
+}
+
+// Writes over the existing file itself. The new size is reserved first, so a full disk or a
+// size limit fails before any byte changes.
 TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
                           const std::function<void(TOutputBuffer&)>& produce) {
     const bool regular = S_ISREG(st.st_mode);
@@ -135,7 +123,7 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
         }
     }
     if (regular && ::lseek(fd, 0, SEEK_SET) != 0) return TWriteResult::WriteFailed;
-    TWriteResult result = WriteAndFinish(fd, size, produce);
+    TWriteResult result = WriteAndFinish(fd, TSavePoint::InPlace, size, produce);
     if (result == TWriteResult::Ok && regular) {
         if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) {
             result = TWriteResult::WriteFailed;
@@ -143,6 +131,60 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
     }
     return result;
 }
+
+// Puts the old bytes back after a failed in-place write.
+bool RestoreFrom(const std::string& copyPath, int fd, const struct stat& st) {
+    TFileBytes old;
+    if (ReadWholeFile(copyPath, old) != TReadResult::Ok ||
+        old.Size != static_cast<std::uint64_t>(st.st_size)) {
+        return false;
+    }
+    const std::function<void(TOutputBuffer&)> oldBytes = [&old](TOutputBuffer& out) {
+        out.Append(std::string_view(old.Data.get(), old.Size));
+    };
+    return WriteInPlace(fd, st, old.Size, oldBytes) == TWriteResult::Ok;
+}
+
+// Holds back the signals that would end the program while a file is written in place, so that
+// they end it once the file is whole again. Only SIGKILL remains, and the recovery copy covers
+// it.
+class TSignalHold {
+public:
+    TSignalHold() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &FOld);
+    }
+    ~TSignalHold() { ::pthread_sigmask(SIG_SETMASK, &FOld, nullptr); }
+    TSignalHold(const TSignalHold&) = delete;
+    TSignalHold& operator=(const TSignalHold&) = delete;
+
+private:
+    sigset_t FOld;
+};
+
+// Writes a regular file in place, with a complete recovery copy of its old bytes kept while the
+// file may be torn. Needs the file open for reading and writing.
+TWriteResult WriteInPlaceWithRecovery(int fd, const struct stat& st, const std::string& target,
+                                      std::uint64_t size,
+                                      const std::function<void(TOutputBuffer&)>& produce) {
+    std::string copyPath;
+    const TWriteResult copied =
+        MakeRecoveryCopy(fd, static_cast<std::uint64_t>(st.st_size), target, copyPath);
+    if (copied != TWriteResult::Ok) return copied;
+    const TSignalHold hold;
+    const TWriteResult result = WriteInPlace(fd, st, size, produce);
+    // On failure the old bytes go back; the copy stays only where that failed too.
+    if (result == TWriteResult::Ok || RestoreFrom(copyPath, fd, st)) {
+        ::unlink(copyPath.c_str());
+        SyncFolder(DirectoryOf(copyPath));
+    }
+    return result;
+}
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -164,6 +206,9 @@ bool FileExists(const std::string& path) {
 
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
     if (path.empty()) return TReadResult::Missing;
+    // A link that the protected-symlinks rule forbids is refused as the kernel refuses it.
+    std::string target;
+    if (ResolveLinks(path, target) == TLinkResult::Refused) return TReadResult::CannotOpen;
     // Only regular files are documents: a pipe, device or socket is refused before it is opened
     // (opening some has effects of its own, and reading a pipe can wait for ever).
     struct stat named {};
@@ -185,7 +230,8 @@ TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
 
 // ---- TOutputBuffer -------------------------------------------------------------------------
 
-TOutputBuffer::TOutputBuffer(int fd) : FFd(fd), FBuffer(new char[kOutputBufferSize]) {}
+TOutputBuffer::TOutputBuffer(int fd, TSavePoint point)
+    : FFd(fd), FPoint(point), FBuffer(new char[kOutputBufferSize]) {}
 TOutputBuffer::~TOutputBuffer() = default;
 
 void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
@@ -199,7 +245,16 @@ void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
         data += done;
         size -= static_cast<std::size_t>(done);
         FWritten += static_cast<std::uint64_t>(done);
+        CallSaveHook(FPoint, FWritten);
     }
+}
+
+void SetSaveHookForTests(TSaveHook hook) {
+    gSaveHook = hook;
+}
+
+void CallSaveHook(TSavePoint point, std::uint64_t bytes) {
+    if (gSaveHook != nullptr) gSaveHook(point, bytes);
 }
 
 void TOutputBuffer::Append(std::string_view bytes) {
@@ -233,19 +288,37 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce) {
     IgnoreFileSizeSignal();
     std::string target;
-    if (path.empty() || !ResolveLinks(path, target)) return TWriteResult::CannotCreate;
-
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) return TWriteResult::CannotCreate;
-
-    // The file itself must take writes, whatever its folder allows.
-    TFd existing;
-    if (exists) {
-        existing.Reset(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!existing.Valid()) return TWriteResult::CannotCreate;
-        if (!S_ISREG(st.st_mode)) return WriteInPlace(existing.Get(), st, size, produce);
+    if (path.empty() || ResolveLinks(path, target) != TLinkResult::Ok) {
+        return TWriteResult::CannotCreate;
     }
+
+    // The file itself must take writes, whatever its folder allows. It is opened for reading
+    // too where allowed, for the recovery copy of an in-place write. No link is followed here:
+    // one put in the file's place since the links were resolved is refused.
+    const int openFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    TFd existing(::open(target.c_str(), O_RDWR | openFlags));
+    bool readable = existing.Valid();
+    if (!existing.Valid() && (errno == EACCES || errno == EPERM)) {
+        existing.Reset(::open(target.c_str(), O_WRONLY | openFlags));
+    }
+    if (!existing.Valid() && !IsMissingError(errno)) return TWriteResult::CannotCreate;
+    const bool exists = existing.Valid();
+    struct stat st {};
+    if (exists && ::fstat(existing.Get(), &st) != 0) return TWriteResult::CannotCreate;
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or pipe takes the bytes as they come, opened for writing only.
+        existing.Reset(::open(target.c_str(), O_WRONLY | openFlags));
+        if (!existing.Valid()) return TWriteResult::CannotCreate;
+        return WriteInPlace(existing.Get(), st, size, produce);
+    }
+    // Writing in place would also change every other name of a hard-linked file: such a file
+    // always gets a new file under the saved name.
+    const bool inPlaceAllowed = exists && st.st_nlink == 1 && readable;
+    const auto inPlace = [&] {
+        TWriteResult result = WriteInPlaceWithRecovery(existing.Get(), st, target, size, produce);
+        if (!existing.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
+        return result;
+    };
 
     const std::string temporary = TemporaryNameFor(target);
     // Private from its first moment (narrower still when the original is): a reader who opens
@@ -255,22 +328,20 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, createMode));
     if (!fd.Valid()) {
         const bool folderRefuses = errno == EACCES || errno == EPERM || errno == EROFS;
-        // Writing in place would also change every other name of a hard-linked file.
-        if (exists && folderRefuses && st.st_nlink == 1) {
-            TWriteResult result = WriteInPlace(existing.Get(), st, size, produce);
-            if (!existing.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
-            return result;
-        }
+        if (folderRefuses && inPlaceAllowed) return inPlace();
         return TWriteResult::CannotCreate;
+    }
+    TCleanupPath cleanup(temporary);
+    // A new file that cannot keep everything the old one had does not replace it: the old file
+    // is written in place instead.
+    if (exists && !CopyFileAttributes(existing.Get(), st, fd.Get()) && inPlaceAllowed) {
+        fd.Close();
+        ::unlink(temporary.c_str());
+        return inPlace();
     }
     existing.Close();
 
-    if (exists) {
-        // Owner first: the mode bits granted afterwards then reach the original's group only.
-        if (::geteuid() == 0) (void)::fchown(fd.Get(), st.st_uid, st.st_gid);
-        (void)::fchmod(fd.Get(), st.st_mode & 07777);
-    }
-    TWriteResult result = WriteAndFinish(fd.Get(), size, produce);
+    TWriteResult result = WriteAndFinish(fd.Get(), TSavePoint::TemporaryFile, size, produce);
     if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0) result = TWriteResult::WriteFailed;
     if (!fd.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
     if (result == TWriteResult::Ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -280,8 +351,7 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
         ::unlink(temporary.c_str());
         return result;
     }
-    TFd dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid()) (void)::fsync(dir.Get());
+    SyncFolder(DirectoryOf(target));
     return TWriteResult::Ok;
 }
 
@@ -290,20 +360,26 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
 bool MakeBackup(const std::string& path, const std::string& backupPath) {
     struct stat st {};
     if (::lstat(backupPath.c_str(), &st) == 0 || errno != ENOENT) return false;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backupPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        return true;
+    std::string target;
+    if (ResolveLinks(path, target) != TLinkResult::Ok) return false;
+    TFd source(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+    if (!source.Valid() || ::fstat(source.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    // A second name would make the next save replace the file with a new one, which keeps its
+    // owner and group only when this user can give them.
+    if (CanRecreateOwnership(st)) {
+        if (::linkat(AT_FDCWD, target.c_str(), AT_FDCWD, backupPath.c_str(), 0) == 0) return true;
+        if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR) return false;
     }
-    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR) return false;
 
-    // Links refused (another file system, or not allowed): an exclusive-create copy.
-    TFd source(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!source.Valid()) return false;
-    TFd copy(::open(backupPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                    st.st_mode & 0777));
+    // A copy, complete before it takes the backup's name.
+    const std::string temporary = TemporaryNameFor(backupPath);
+    TFd copy(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                    st.st_mode & 0600));
     if (!copy.Valid()) return false;
+    TCleanupPath cleanup(temporary);
+    (void)CopyFileAttributes(source.Get(), st, copy.Get());
     std::unique_ptr<char[]> chunk(new char[kOutputBufferSize]);
-    TOutputBuffer out(copy.Get());
+    TOutputBuffer out(copy.Get(), TSavePoint::BackupCopy);
     bool ok = true;
     for (;;) {
         const ssize_t got = ::read(source.Get(), chunk.get(), kOutputBufferSize);
@@ -314,6 +390,13 @@ bool MakeBackup(const std::string& path, const std::string& backupPath) {
     }
     ok = ok && out.Flush() && ::fsync(copy.Get()) == 0;
     ok = copy.Close() && ok;
-    if (!ok) ::unlink(backupPath.c_str());
+    // link() never replaces an entry that appeared meanwhile; where the file system has no
+    // links, a rename that refuses to replace does the same.
+    if (ok && ::link(temporary.c_str(), backupPath.c_str()) != 0) {
+        ok = errno != EEXIST && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD,
+                                            backupPath.c_str(), RENAME_NOREPLACE) == 0;
+    }
+    ::unlink(temporary.c_str());
+    if (ok) SyncFolder(DirectoryOf(backupPath));
     return ok;
 }

@@ -39,10 +39,25 @@ enum class TReadResult { Ok, Missing, CannotOpen };
 // once, without opening it): never an empty document, so that nothing is written over the file.
 TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes);
 
+// The stages of a save at which tests may stop the process.
+enum class TSavePoint {
+    TemporaryFile,      // a write to the new file that will replace the old one
+    RecoveryCopy,       // a write to the recovery copy of a file about to be written in place
+    RecoveryCopyReady,  // the recovery copy is complete, under its name
+    InPlace,            // a write over the old file itself
+    BackupCopy,         // a write to the copy that becomes the ".bak" backup
+};
+
+// Test seam: when set, called after every write of a save (with the bytes written so far to
+// that file) and at RecoveryCopyReady. Never set by the program itself.
+using TSaveHook = void (*)(TSavePoint point, std::uint64_t bytes);
+void SetSaveHookForTests(TSaveHook hook);
+void CallSaveHook(TSavePoint point, std::uint64_t bytes);
+
 // Buffered output to one descriptor; remembers the first failure and then ignores the rest.
 class TOutputBuffer {
 public:
-    explicit TOutputBuffer(int fd);
+    explicit TOutputBuffer(int fd, TSavePoint point = TSavePoint::TemporaryFile);
     ~TOutputBuffer();
     TOutputBuffer(const TOutputBuffer&) = delete;
     TOutputBuffer& operator=(const TOutputBuffer&) = delete;
@@ -57,6 +72,7 @@ private:
     void WriteOut(const char* data, std::size_t size);
 
     int FFd;
+    TSavePoint FPoint;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FUsed = 0;
     std::uint64_t FWritten = 0;
@@ -65,19 +81,30 @@ private:
 
 enum class TWriteResult { Ok, CannotCreate, WriteFailed };
 
-// Makes the bytes that produce() appends (exactly size of them) the new content of path.
-// The text goes to a temporary file in the target's folder, is flushed to disk and renamed over
-// the target, so readers see the old or the new file, never half of one. Permission bits (and,
-// where allowed, the owner) are kept; a symbolic link is written through to its target. When
-// the folder cannot take a temporary file but the file itself is writable, the file is written
-// in place after its new size has been reserved. On any failure the original is untouched and
-// no temporary file is left.
-//   CannotCreate: missing folder, target is a folder, read-only file or folder, no access.
+// Makes the bytes that produce() appends (exactly size of them) the new content of path; the
+// one place where the program writes a file.
+//  - Links are followed as the kernel's protected-symlinks rule allows (ResolveLinks).
+//  - Normally the text goes to a temporary file in the target's folder, created private (0600,
+//    or narrower like the original), given the original's owner, group, mode, ACLs and
+//    extended attributes, flushed to disk and renamed over the target: readers see the old or
+//    the new file, never half of one.
+//  - When a new file could not keep all of those, or the folder takes no new file, the file
+//    is written in place: first a complete recovery copy of its old bytes is made
+//    (RecoveryCopy.h), then the new size is reserved, the bytes written and flushed, and the
+//    copy removed. A crash leaves the file whole (old or new) or the recovery copy whole.
+//  - A file with more than one name (hard links) always gets a new file under the saved name;
+//    its other names keep the old content.
+// On any failure the original is untouched (an in-place write puts the old bytes back) and no
+// temporary file is left; a signal registered with InstallSignalCleanup removes it too.
+//   CannotCreate: missing folder, target is a folder, read-only file or folder, no access, a
+//   link that may not be followed, no place for a recovery copy.
 //   WriteFailed: a write fell short (disk full, file-size limit) or could not be flushed.
 TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce);
 
 // Gives the file at path a second name, backupPath, holding its current content, without ever
-// replacing an existing entry of that name and without moving the original away (a hard link,
-// or an exclusive-create copy where links are refused). False when nothing was made.
+// replacing an existing entry of that name and without moving the original away. A hard link
+// where this user could re-create the file's owner and group; otherwise (or where links are
+// refused) a copy written under a temporary name, flushed, and then linked to backupPath, so
+// that the backup appears complete or not at all. False when nothing was made.
 bool MakeBackup(const std::string& path, const std::string& backupPath);

@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 
 namespace {
 
@@ -226,11 +227,21 @@ void ParseStore(const std::string& path, std::string_view text, TRegNode& root) 
     }
 }
 
+// The store is used only where nobody else can place or replace it: in a folder of this user's
+// own (or root's) that no one else may write to, and not as another user's link.
+bool TrustedStore(const std::string& path) {
+    return IsPrivateFolder(DirectoryOf(path)) && !IsForeignLink(path);
+}
+
 // The tree kept in the store file; a missing file gives an empty tree.
 std::unique_ptr<TRegNode> LoadStore(const std::string& path) {
     auto root = std::make_unique<TRegNode>();
     TFileBytes bytes;
-    switch (ReadWholeFile(path, bytes)) {
+    const TReadResult read = ReadWholeFile(path, bytes);
+    if (read == TReadResult::Ok && !TrustedStore(path)) {
+        throw ERegistryException(Format("The registry store %s cannot be read", {path}));
+    }
+    switch (read) {
         case TReadResult::Missing:
             return root;
         case TReadResult::CannotOpen:
@@ -257,6 +268,7 @@ bool SaveStore(const std::string& path, const TRegNode& root) {
     if (path.empty()) return false;
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) ForceDirectories(path.substr(0, slash));
+    if (!TrustedStore(path)) return false;
     const std::string text = StoreText(root);
     return ReplaceFileContent(path, text.size(), [&text](TOutputBuffer& out) {
                out.Append(text);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -488,6 +489,19 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return cases;
     }()));
+
+TEST_F(CliTest, ARecoveryCopyIsReportedAndTheCommandGoesOn) {
+    const std::string copy = Dir.File(".doc.ini.recovery-4242-0badc0de");
+    WriteBytes(copy, "[Earlier]\r\n");
+    const TCliResult r = Run({"sections", "@FILE"});
+    EXPECT_EQ(r.Exit, CliOk);
+    EXPECT_EQ(r.Out, "Main\nEmpty\nDup\nmain\n");
+    EXPECT_EQ(r.Err, "dazirever-cli: a save of " + File +
+                         " was interrupted; its earlier content was kept in " + copy + "\n");
+    // Only complete copies under their final name count.
+    std::filesystem::rename(copy, copy + ".tmp");
+    EXPECT_EQ(Run({"sections", "@FILE"}).Err, "");
+}
 
 TEST_F(CliTest, AFailingStandardOutputIsAnError) {
     std::istringstream in;

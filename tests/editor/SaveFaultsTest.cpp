@@ -225,6 +225,34 @@ private slots:
         QCOMPARE(TMemIniFile(path).GetString("A", "k", ""), std::string("edited"));
     }
 
+    // A save cut off while writing in place left a recovery copy: opening the file says so and
+    // offers to put the earlier content back.
+    void aRecoveryCopyIsOfferedWhenTheFileIsOpened_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restored") << true;
+        QTest::newRow("declined") << false;
+    }
+    void aRecoveryCopyIsOfferedWhenTheFileIsOpened() {
+        QFETCH(bool, restore);
+        TEditorFixture f;
+        const std::string path = f.Write("a.ini", "[A]\nk=torn");
+        const std::string copy = f.Write(".a.ini.recovery-4242-0badc0de", kOriginal);
+        f.Dialogs.AnswerMessage(restore ? TMsgResult::Yes : TMsgResult::No);
+        TfrmDazIrever& w = f.Start({path});
+        const auto asked = f.Dialogs.CallsOf(TDialogKind::MessageBox);
+        QCOMPARE(asked.size(), std::size_t{1});
+        QCOMPARE(asked[0].Text, "A save of " + QString::fromStdString(path) +
+                                    " was interrupted. Its earlier content was kept in " +
+                                    QString::fromStdString(copy) +
+                                    ".\n\nRestore that content now?");
+        QCOMPARE(asked[0].Buttons, TMsgButtons::YesNo);
+        QCOMPARE(w.CurrentFile(), path);
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string(restore ? "1" : "torn"));
+        QCOMPARE(ReadBytes(path), restore ? kOriginal : std::string("[A]\nk=torn"));
+        QCOMPARE(fs::exists(copy), !restore);
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
     // The prompt's Yes before New: the failed write abandons New, the document stays.
     void aFailedSaveInThePromptKeepsTheDocument() {
         TEditorFixture f;
@@ -292,6 +320,12 @@ private:
                                  : QString("%1:%2").arg(QTest::currentTestFunction(), tag);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
+        // Recovery copies of in-place saves go to a state folder that user may write to.
+        TTempDir state;
+        fs::permissions(state.Path(), fs::perms::all);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_STATE_HOME", QString::fromStdString(state.Path()));
+        child.setProcessEnvironment(environment);
         child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
                                 QCoreApplication::applicationFilePath(), test});
         if (!child.waitForStarted()) QSKIP("setpriv is not available here");
@@ -300,6 +334,7 @@ private:
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  output.constData());
         QVERIFY2(!output.contains("SKIP"), output.constData());
+        QCOMPARE(FolderListing(state.Path() + "/DazIrever").size(), std::size_t{0});
     }
 };
 

@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileSystem.h"
+#include "support/StateDir.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
@@ -50,6 +51,7 @@ protected:
         EXPECT_EQ(CountEntries(dir.Path()), entries) << "a temporary file was left behind";
     }
 
+    TStateDir state;
     TTempDir dir;
     std::string path = dir.File("doc.ini");
 };
@@ -115,6 +117,7 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplaced) {
     });
     if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     ExpectOriginalUntouched();
+    EXPECT_TRUE(state.Copies().empty()) << "the recovery copy was left";
 }
 
 TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
@@ -132,6 +135,7 @@ TEST_F(SaveFailure, ReadOnlyFolderWritesAWritableFileInPlace) {
     if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     EXPECT_EQ(ReadBytes(path), "[Old]\r\nkeep=me\r\n\r\n[S]\r\nk=v\r\n\r\n");
     EXPECT_EQ(CountEntries(dir.Path()), 1);
+    EXPECT_TRUE(state.Copies().empty()) << "the recovery copy was left";
 }
 
 TEST_F(SaveFailure, ReadOnlyFolderWithShortWriteKeepsTheOriginal) {
@@ -151,6 +155,7 @@ TEST_F(SaveFailure, ReadOnlyFolderWithShortWriteKeepsTheOriginal) {
     ::chmod(dir.Path().c_str(), 0777);
     if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user here";
     ExpectOriginalUntouched();
+    EXPECT_TRUE(state.Copies().empty()) << "the recovery copy was left";
 }
 
 TEST_F(SaveFailure, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
@@ -181,7 +186,9 @@ TEST_F(SaveFailure, SymbolicLinksAreWrittenThrough) {
     EXPECT_EQ(ReadBytes(dir.File("target.ini")), "[S]\r\nk=v\r\n\r\n");
     ASSERT_EQ(::symlink("loop2.ini", dir.File("loop1.ini").c_str()), 0);
     ASSERT_EQ(::symlink("loop1.ini", dir.File("loop2.ini").c_str()), 0);
-    TMemIniFile loop(dir.File("loop1.ini"));
+    EXPECT_THROW(TMemIniFile{dir.File("loop1.ini")}, EFOpenError);
+    TMemIniFile loop(std::string{});
+    loop.ChangePath(dir.File("loop1.ini"), false);
     loop.WriteString("S", "k", "v");
     EXPECT_EQ(TrySave(loop), TOutcome::CreateError);
 }

@@ -2,6 +2,7 @@
 // the executable's folder and the per-user folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -68,6 +69,54 @@ TEST(AppPathsTest, SettingsDirFallsBackToTheUserFolderAndCreatesIt) {
     EXPECT_EQ(std::filesystem::status(config).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
 }
+
+// The program's folder is used only where nobody else could plant a settings file, or a link
+// in its place; otherwise the per-user folder.
+struct TPlantCase {
+    const char* Name;
+    unsigned Mode;      // of the program's folder
+    bool OwnedByOther;  // the folder belongs to user 65534
+    const char* Link;   // a link of this name in the folder, or nullptr
+    bool LinkByOther;   // the link belongs to user 65534
+    bool Portable;      // the program's folder is chosen
+};
+
+class SettingsDirPlanting : public testing::TestWithParam<TPlantCase> {};
+
+TEST_P(SettingsDirPlanting, UsesTheProgramsFolderOnlyWhenNobodyElseCanWriteThere) {
+    const TPlantCase& c = GetParam();
+    if ((c.OwnedByOther || c.LinkByOther) && geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give files to another user";
+    }
+    TTempDir dir;
+    const std::string exeDir = dir.File("bin");
+    std::filesystem::create_directory(exeDir);
+    if (c.Link != nullptr) {
+        const std::string link = exeDir + "/" + c.Link;
+        ASSERT_EQ(symlink(dir.File("victim").c_str(), link.c_str()), 0);
+        if (c.LinkByOther) {
+            ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        }
+    }
+    if (c.OwnedByOther) {
+        ASSERT_EQ(chown(exeDir.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(exeDir.c_str(), c.Mode), 0);
+    const std::string config = dir.File("config/DazIrever");
+    EXPECT_EQ(ChooseSettingsDir(exeDir, config), (c.Portable ? exeDir : config) + "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsDirPlanting,
+    testing::Values(TPlantCase{"Own", 0755, false, nullptr, false, true},
+                    TPlantCase{"GroupWritable", 0775, false, nullptr, false, false},
+                    TPlantCase{"WorldWritable", 0777, false, nullptr, false, false},
+                    TPlantCase{"StickyWorldWritable", 01777, false, nullptr, false, false},
+                    TPlantCase{"AnotherUsers", 0755, true, nullptr, false, false},
+                    TPlantCase{"OwnLink", 0755, false, "Options.ini", false, true},
+                    TPlantCase{"ForeignOptionsLink", 0755, false, "Options.ini", true, false},
+                    TPlantCase{"ForeignTmpLink", 0755, false, "tmp.ini", true, false}),
+    [](const testing::TestParamInfo<TPlantCase>& param) { return std::string(param.param.Name); });
 
 TEST(AppPathsTest, SettingsDirSkipsAReadOnlyExecutableFolder) {
     TTempDir dir;

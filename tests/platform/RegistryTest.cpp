@@ -143,6 +143,37 @@ TEST(RegistryTest, StoreFolderIsCreatedOnTheFirstChange) {
     EXPECT_EQ(ReadBytes(store), kHeader + "key \"K\"\n");
 }
 
+// A store that someone else could have planted is neither read nor written: one in a folder
+// that others may write to, or another user's link in the store's place.
+TEST(RegistryTest, AStoreOthersCouldPlantIsNotUsed) {
+    for (const bool foreignLink : {false, true}) {
+        if (foreignLink && geteuid() != 0) continue;
+        TTempDir dir;
+        const std::string folder = dir.File("DazIrever");
+        const std::string store = folder + "/registry.txt";
+        std::filesystem::create_directory(folder);
+        const std::string planted = kHeader + "key \"K\"\n";
+        if (foreignLink) {
+            WriteBytes(dir.File("planted.txt"), planted);
+            ASSERT_EQ(symlink(dir.File("planted.txt").c_str(), store.c_str()), 0);
+            ASSERT_EQ(lchown(store.c_str(), 65534, 65534), 0);
+        } else {
+            WriteBytes(store, planted);
+            std::filesystem::permissions(folder, std::filesystem::perms::all);
+        }
+        TRegistry registry(store);
+        EXPECT_THROW(registry.RegKeyExists("K"), ERegistryException) << foreignLink;
+        if (foreignLink) {
+            EXPECT_THROW(registry.OpenRegKey("New", true), ERegistryException);
+            EXPECT_EQ(ReadBytes(dir.File("planted.txt")), planted);
+        } else {
+            std::filesystem::remove(store);
+            EXPECT_FALSE(registry.OpenRegKey("New", true));
+            EXPECT_FALSE(std::filesystem::exists(store));
+        }
+    }
+}
+
 TEST(RegistryTest, HandWrittenStoreIsReadLeniently) {
     TTempDir dir;
     const std::string store = dir.File("registry.txt");

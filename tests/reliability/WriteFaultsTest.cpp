@@ -2,11 +2,13 @@
 // a document saved, a document saved after its ".bak" backup, Options.ini and the registry
 // store. Each write first reads its file, as the program does; the fault comes between the
 // read and the write. After a failure the file holds its old bytes, no temporary file is left
-// and no ".bak" has changed; after a success the file holds the new content.
+// and no ".bak" has changed; after a success the file holds the new content and keeps its
+// owner, group, mode, ACL and extended attributes, and no recovery copy is left.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
@@ -22,6 +25,7 @@
 #include "platform/Registry.h"
 #include "settings/Options.h"
 #include "support/FileSizeLimit.h"
+#include "support/StateDir.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
@@ -55,7 +59,12 @@ enum class TFault {
     BackupIsAFile,
     BackupIsAFolder,
     BackupIsADanglingLink,
+    GroupSharedFile,    // root:kGroup 0660, saved by a member of that group
+    AttributeAndAcl,    // a user.* attribute and an ACL entry for another user
+    StickyForeignLink,  // a sticky folder, and in it another user's dangling link
 };
+
+constexpr gid_t kGroup = 1234;
 
 // OpenError: the file cannot be read, so nothing is written over it.
 enum class TOutcome { Saved, OpenError, CreateError, WriteError };
@@ -64,7 +73,8 @@ struct TFaultCase {
     TFault Fault;
     const char* Name;
     TOutcome Outcome;
-    bool Unprivileged;  // permission bits only hold for a user other than root
+    bool Unprivileged;               // permission bits only hold for a user other than root
+    std::vector<gid_t> Groups = {};  // the unprivileged user's supplementary groups
 };
 
 // ---- The writers ---------------------------------------------------------------------------
@@ -157,8 +167,10 @@ public:
     std::string OpenError(const std::string& path) const override {
         return "The registry store " + path + " cannot be read";
     }
-    // The store's folder is made on the first change.
+    // The store's folder is made on the first change. A store in a folder that others may
+    // write to is not used.
     TOutcome Expected(const TFaultCase& fault) const override {
+        if (fault.Fault == TFault::GroupSharedFile) return TOutcome::OpenError;
         return fault.Fault == TFault::MissingFolder ? TOutcome::Saved : fault.Outcome;
     }
 
@@ -182,7 +194,52 @@ const TFaultCase kFaults[] = {
     {TFault::BackupIsAFile, "BackupIsAFile", TOutcome::Saved, false},
     {TFault::BackupIsAFolder, "BackupIsAFolder", TOutcome::Saved, false},
     {TFault::BackupIsADanglingLink, "BackupIsADanglingLink", TOutcome::Saved, false},
+    {TFault::GroupSharedFile, "GroupSharedFile", TOutcome::Saved, true, {kGroup}},
+    {TFault::AttributeAndAcl, "AttributeAndAcl", TOutcome::Saved, false},
+    {TFault::StickyForeignLink, "StickyForeignLink", TOutcome::OpenError, false},
 };
+
+// An access ACL (the kernel's xattr form) giving user 65534 read access besides the mode bits.
+std::string AclGivingNobodyRead() {
+    std::string acl;
+    const auto u16 = [&acl](unsigned v) {
+        acl += static_cast<char>(v & 0xff);
+        acl += static_cast<char>(v >> 8);
+    };
+    const auto u32 = [&u16](unsigned v) {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    };
+    u32(2);  // version
+    const unsigned none = 0xffffffffu;
+    const unsigned entries[][3] = {
+        {0x01, 6, none}, {0x02, 4, 65534}, {0x04, 4, none}, {0x10, 4, none}, {0x20, 0, none}};
+    for (const auto& entry : entries) {
+        u16(entry[0]);
+        u16(entry[1]);
+        u32(entry[2]);
+    }
+    return acl;
+}
+
+// Owner, group, mode and every extended attribute of the file at path.
+std::string Keeps(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "missing";
+    std::string text = std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " +
+                       std::to_string(st.st_mode & 07777);
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t got = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        text += " " + name + "=" + value;
+        at += name.size() + 1;
+    }
+    return text;
+}
 
 struct TWriterCase {
     const char* Name;
@@ -237,10 +294,24 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
         case TFault::BackupIsADanglingLink:
             fs::create_symlink("nowhere", backup);
             break;
+        case TFault::StickyForeignLink:
+            fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+            fs::create_symlink("../o/" + writer.FileName(), path);
+            EXPECT_EQ(::lchown(path.c_str(), 65534, 65534), 0);
+            file = elsewhere;
+            break;
         default:
             break;
     }
     if (!fs::exists(fs::symlink_status(path))) WriteBytes(path, writer.Original());
+    if (fault.Fault == TFault::AttributeAndAcl) {
+        const std::string note = "kept across saves";
+        const std::string acl = AclGivingNobodyRead();
+        EXPECT_EQ(::setxattr(path.c_str(), "user.note", note.data(), note.size(), 0), 0);
+        EXPECT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0),
+                  0);
+    }
+
     std::error_code missing;
     const bool existed = fs::is_regular_file(file, missing);
     const std::string before = existed ? ReadBytes(file) : std::string();
@@ -276,6 +347,7 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
     }
     const TListing folderBefore = FolderListing(folder);
     const TListing otherBefore = FolderListing(other);
+    const std::string keeps = Keeps(file);
 
     try {
         if (!error) writer.Write();
@@ -296,7 +368,8 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
         writer.MakesBackup() && existed && !folderBefore.count(backupName) &&
         (fault.Fault == TFault::None || fault.Fault == TFault::FileSizeLimit ||
          fault.Fault == TFault::FullDisk || fault.Fault == TFault::SymbolicLink ||
-         fault.Fault == TFault::HardLink || fault.Fault == TFault::ReadOnlyFile);
+         fault.Fault == TFault::HardLink || fault.Fault == TFault::ReadOnlyFile ||
+         fault.Fault == TFault::GroupSharedFile || fault.Fault == TFault::AttributeAndAcl);
     if (backupExpected) {
         EXPECT_EQ(folderAfter[backupName], "file " + before) << "no backup of the old file";
         folderAfter.erase(backupName);
@@ -307,6 +380,9 @@ void RunCase(TWriter& writer, const TFaultCase& fault, const std::string& root) 
             const std::string now = ReadBytes(file);
             EXPECT_NE(now.find(kMarker), std::string::npos) << "the new content is not in " << file;
             EXPECT_GT(now.size(), static_cast<std::size_t>(kGrowth));
+            if (keeps != "missing") {
+                EXPECT_EQ(Keeps(file), keeps) << "owner, group, mode or attributes changed";
+            }
             // The saved file changes, and the backup appears where it was free to; nothing else.
             (file == path ? folderAfter : otherAfter).erase(name);
             TListing expectFolder = folderBefore;
@@ -349,6 +425,7 @@ class WriteFaults : public ::testing::TestWithParam<TParam> {};
 TEST_P(WriteFaults, LeaveTheOldFileOrWriteTheNewOne) {
     const TWriterCase& writerCase = kWriters[std::get<0>(GetParam())];
     const TFaultCase& fault = kFaults[std::get<1>(GetParam())];
+    const TStateDir state;
     TTempDir dir;
     fs::permissions(dir.Path(), fs::perms::all);
 
@@ -364,15 +441,28 @@ TEST_P(WriteFaults, LeaveTheOldFileOrWriteTheNewOne) {
         }
         unmount.Path = dir.Path();
     }
+    if (fault.Fault == TFault::GroupSharedFile) {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another group";
+        // The shared file belongs to root, in a folder that its group's members may write to.
+        const std::unique_ptr<TWriter> writer = writerCase.Make();
+        const std::string folder = dir.File("w");
+        const std::string path = folder + "/" + writer->FileName();
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::all);
+        WriteBytes(path, writer->Original());
+        ASSERT_EQ(::chown(path.c_str(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0660), 0);
+    }
     const auto body = [&] {
         const std::unique_ptr<TWriter> writer = writerCase.Make();
         RunCase(*writer, fault, dir.Path());
     };
     if (!fault.Unprivileged) {
         body();
-    } else if (!RunUnprivileged(body)) {
+    } else if (!RunUnprivileged(body, fault.Groups)) {
         GTEST_SKIP() << "cannot run as an unprivileged user here";
     }
+    EXPECT_EQ(state.Copies(), TListing{}) << "a recovery copy was left";
 }
 
 INSTANTIATE_TEST_SUITE_P(

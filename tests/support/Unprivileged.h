@@ -1,7 +1,8 @@
 #pragma once
 // Permission failures cannot be shown as root, which ignores permission bits. RunUnprivileged
 // runs a test body as the unprivileged user 65534 in a child process when the test runs as root
-// (directly otherwise); assertion failures in the child fail the test.
+// (directly otherwise), with the given supplementary groups; assertion failures in the child
+// fail the test.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 // False when the body could not run (no privileges to drop to): the caller skips.
-inline bool RunUnprivileged(const std::function<void()>& body) {
+inline bool RunUnprivileged(const std::function<void()>& body,
+                            const std::vector<gid_t>& groups = {}) {
     if (::geteuid() != 0) {
         body();
         return true;
@@ -19,7 +22,8 @@ inline bool RunUnprivileged(const std::function<void()>& body) {
     const pid_t child = ::fork();
     if (child < 0) return false;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(65534) != 0 ||
+            ::setuid(65534) != 0) {
             ::_exit(200);
         }
         body();
