@@ -32,6 +32,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FormStyle.h"
+#include "platform/PathRules.h"
 #include "platform/Shell.h"
 #include "platform/Trace.h"
 #include "resources/Images.h"
@@ -589,7 +590,9 @@ void TfrmDazIrever::actCloseExecute() {
 }
 
 void TfrmDazIrever::ExternalEditor1Click() {
-    FShell.OpenProgram(IniOptions->ExternalEditor, FIniFile->Path());
+    // An absolute path, so that no document name (one starting with "-", say) reads as an
+    // option of that program.
+    FShell.OpenProgram(IniOptions->ExternalEditor, AbsolutePath(FIniFile->Path()));
 }
 
 void TfrmDazIrever::mnAboutClick() {

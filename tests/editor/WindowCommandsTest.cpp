@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolTip>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -448,6 +449,25 @@ private slots:
         ui.Action("EditCut1").trigger();
         QCOMPARE(editor->text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QString("alpha"));
+    }
+
+    // A document opened by a relative name that starts with "-" must not reach the program as
+    // an option: it gets the absolute path.
+    void externalEditorGetsAnAbsolutePath() {
+        TEditorFixture f;
+        f.Write("Options.ini", "[Options]\nExternalEditor=/usr/bin/vi\n");
+        f.Write("-rf.ini", kA);
+        const std::string cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(f.Dir());
+        TfrmDazIrever& w = f.Start({"-rf.ini"});
+        const TWindowDriver ui(w);
+        ui.FocusSections();
+        ui.Key(Qt::Key_E, Qt::ControlModifier);
+        std::filesystem::current_path(cwd);
+        QCOMPARE(w.CurrentFile(), std::string("-rf.ini"));
+        const std::vector<TRecordingShell::TProgramCall> expected = {
+            {"/usr/bin/vi", std::filesystem::canonical(f.Dir()).string() + "/-rf.ini"}};
+        QCOMPARE(f.Shell.Programs(), expected);
     }
 
     void externalEditorGetsThePathAsOneArgument() {
