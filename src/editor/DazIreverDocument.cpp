@@ -9,10 +9,10 @@
 #include <QToolButton>
 #include <exception>
 
+#include "base/Errors.h"
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "ini/Errors.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
