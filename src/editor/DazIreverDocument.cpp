@@ -1,20 +1,27 @@
 // The document lifecycle: opening, the save prompt, saving (save-as, backup), the modified mark,
 // new documents, the settings store and the recent-files history.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <exception>
 
 #include "base/Errors.h"
+#include "base/Format.h"
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/FileLock.h"
+#include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryCopy.h"
 #include "settings/Association.h"
@@ -33,6 +40,34 @@ std::string ExtractFileExt(const std::string& path) {
     return path.substr(dot);
 }
 
+constexpr const char* kChangedOnDisk =
+    "The file %s has been changed by another program since it was opened or saved. Overwrite "
+    "it with the editor's version?";
+constexpr const char* kConfirmReload =
+    "Reload the file %s as it is on disk? The changes made in the editor are lost.";
+constexpr const char* kConfirmReplace = "%s already exists.\nDo you want to replace it?";
+constexpr const char* kReloaded = "Reloaded: the file was changed by another program";
+
+// Whether two paths name one file.
+bool SameFile(const std::string& a, const std::string& b) {
+    const TFileStamp first = StampFile(a, false);
+    const TFileStamp second = StampFile(b, false);
+    return first.Exists && second.Exists && first.Device == second.Device &&
+           first.Inode == second.Inode;
+}
+
+// Counts an operation under way for as long as it lives.
+class THold {
+public:
+    explicit THold(int& count) : FCount(count) { ++FCount; }
+    ~THold() { --FCount; }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+private:
+    int& FCount;
+};
+
 }  // namespace
 
 // ---- Opening ---------------------------------------------------------------------------------
@@ -40,7 +75,7 @@ std::string ExtractFileExt(const std::string& path) {
 bool TfrmDazIrever::LoadFile(const std::string& path) {
     if (!FileExists(path)) return false;
     OfferRecoveryCopies(path);
-    auto document = TMemIniFile::CreateForPath(path);
+    auto document = ReadDocument(path);
     FCurrentFile = path;
     AdoptDocument(std::move(document));
     SetCaption(PathToDisplay(path));
@@ -49,6 +84,8 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
         if (IniOptions->AddRecentFile(path)) {
             BuildHistoryMenu();
             IniOptions->SaveRecentFiles();
+            // The settings file, open as the document, was just written by this program itself.
+            if (SameFile(path, FOptionsFile)) FDiskStamp = StampFile(path, true);
         }
     } catch (...) {
         // Options.ini could not take the recent list: the document is open all the same, so it
@@ -66,7 +103,7 @@ void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
         const QString text = QString(
                                  "A save of %1 was interrupted. Its earlier content was kept "
                                  "in %2.\n\nRestore that content now?")
-                                 .arg(ShowPath(path), ShowPath(copy));
+                                 .arg(PathToDisplay(path), PathToDisplay(copy));
         if (FDialogs.MessageBox(text, "Confirm", TMsgButtons::YesNo, TMsgIcon::Warning,
                                 TMsgResult::No) != TMsgResult::Yes) {
             continue;
@@ -80,6 +117,19 @@ void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
                 throw EWriteError();
         }
     }
+}
+
+// Reads path into a new document and remembers what the file was when read. Only a regular
+// file is read: anything else is "Cannot open file %s" at once.
+std::unique_ptr<TMemIniFile> TfrmDazIrever::ReadDocument(const std::string& path) {
+    const TFileStamp before = StampFile(path, false);
+    auto document = TMemIniFile::CreateForPath(path);
+    const TFileStamp after = StampFile(path, true);
+    // A file that changed while it was read: what the document holds is not known, so the next
+    // check counts the file as changed.
+    FDiskStamp = after.SameIdentity(before) ? after : TFileStamp::Unknown();
+    FAskedStamp = TFileStamp();
+    return document;
 }
 
 // Makes document the current one and decides how its bytes are shown.
@@ -99,6 +149,7 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
 }
 
 void TfrmDazIrever::OpenFile(const std::string& path) {
+    const THold hold(FDiskCheckHold);
     CommitPendingEdits();
     if (QuerySave() && LoadFile(path)) ShowDocument();
 }
@@ -139,6 +190,7 @@ void TfrmDazIrever::CommitValueEdits() {
 
 bool TfrmDazIrever::QuerySave() {
     if (!FModified) return true;
+    const THold hold(FDiskCheckHold);
     switch (FDialogs.MessageBox("File has been modified, save changed?", "Confirm",
                                 TMsgButtons::YesNoCancel, TMsgIcon::Question, TMsgResult::Yes)) {
         case TMsgResult::Yes:
@@ -147,8 +199,8 @@ bool TfrmDazIrever::QuerySave() {
                 SaveFile();
                 return !FModified;
             }
-            SaveDocument();
-            return true;
+            // A file changed on disk asks first; Cancel or Reload there cancels the operation.
+            return WriteDocument(false, true);
         case TMsgResult::No:
             return true;
         default:
@@ -157,15 +209,27 @@ bool TfrmDazIrever::QuerySave() {
 }
 
 void TfrmDazIrever::SaveFile() {
+    const THold hold(FDiskCheckHold);
     CommitPendingEdits();
     std::exception_ptr recentListError;
+    const bool savingAs = FIsNew;
+    bool replacing = false;
     if (FIsNew) {
         // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
         // is no place for the user's work.
         QString fileName;
-        if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
-        FCurrentFile = QFile::encodeName(fileName).toStdString();
-        if (ExtractFileExt(FCurrentFile) != ".ini") FCurrentFile += ".ini";
+        std::string chosen;
+        for (;;) {
+            if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
+            const std::string typed = QFile::encodeName(fileName).toStdString();
+            chosen = typed;
+            if (ExtractFileExt(chosen) != ".ini") chosen += ".ini";
+            // The dialog asked about the name it gave back; the name written may have ".ini"
+            // appended, and an existing file of that name is replaced only when confirmed.
+            if (chosen == typed || !FileExists(chosen) || ConfirmReplace(chosen)) break;
+        }
+        replacing = FileExists(chosen);
+        FCurrentFile = chosen;
         SetCaption(PathToDisplay(FCurrentFile));
         IniOptions->AddRecentFile(FCurrentFile);
         BuildHistoryMenu();
@@ -177,11 +241,12 @@ void TfrmDazIrever::SaveFile() {
             recentListError = std::current_exception();
         }
         FIniFile->ChangePath(FCurrentFile, false);
-    } else if (IniOptions->Backup) {
-        // The old content stays under name + ".bak"; an existing backup is never replaced.
-        MakeBackup(FCurrentFile, FCurrentFile + ".bak");
+        FDiskStamp = TFileStamp();
     }
-    SaveDocument();
+    // The old content stays under name + ".bak" (also for a file that save-as replaces); an
+    // existing backup is never replaced.
+    const bool backup = IniOptions->Backup && (!savingAs || replacing);
+    if (!WriteDocument(backup, !savingAs)) return;
     SetModified(false);
     SetNewDocument(false);
     if (recentListError) std::rethrow_exception(recentListError);
@@ -194,6 +259,151 @@ void TfrmDazIrever::SaveDocument() {
 }
 
 void TfrmDazIrever::actSaveExecute() {
+    SaveFile();
+}
+
+bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
+    return FDialogs.MessageBox(PathToDisplay(Format(kConfirmReplace, {path})), "Confirm",
+                               TMsgButtons::YesNo, TMsgIcon::Warning,
+                               TMsgResult::No) == TMsgResult::Yes;
+}
+
+// Writes the document to FCurrentFile under the file's lock, taken before the check and held
+// until the new file is in place; backup first gives the old file its ".bak". With checkDisk,
+// a file that another program changed since it was read or saved is not overwritten without
+// asking (a file deleted meanwhile is simply written again). False when nothing was written:
+// the user cancelled, or reloaded the file instead.
+bool TfrmDazIrever::WriteDocument(bool backup, bool checkDisk) {
+    const THold hold(FDiskCheckHold);
+    for (;;) {
+        TFileLock lock;
+        if (lock.Acquire(FCurrentFile, kDefaultLockWait) == TLockResult::Busy) {
+            throw EFileLocked(FCurrentFile);
+        }
+        TFileStamp onDisk;
+        if (checkDisk && CheckDisk(true, onDisk) == TDiskState::Changed) {
+            // Nobody waits for the lock while the user decides.
+            lock.Release();
+            if (!AskChangedOnDisk(onDisk)) return false;
+            // Overwrite: this version of the file may go; a further change asks again.
+            FDiskStamp = onDisk;
+            continue;
+        }
+        if (backup) MakeBackup(FCurrentFile, FCurrentFile + ".bak");
+        SaveDocument();
+        FDiskStamp = StampFile(FCurrentFile, true);
+        FAskedStamp = TFileStamp();
+        return true;
+    }
+}
+
+// Compares the document's file on disk with what was read or saved; onDisk gets what is there
+// now. readContent hashes the file even when device, inode, size and time are unchanged (a
+// rewrite within the file system's time granularity), as before a save.
+TfrmDazIrever::TDiskState TfrmDazIrever::CheckDisk(bool readContent, TFileStamp& onDisk) {
+    onDisk = StampFile(FCurrentFile, false);
+    // The untitled document, and a name chosen in save-as, have no file read from.
+    if (FIsNew || !FDiskStamp.Exists) return TDiskState::Same;
+    if (!onDisk.Exists) return TDiskState::Deleted;
+    if (!readContent && onDisk.SameIdentity(FDiskStamp)) return TDiskState::Same;
+    onDisk = StampFile(FCurrentFile, true);
+    if (!onDisk.Exists) return TDiskState::Deleted;
+    if (onDisk.SameContent(FDiskStamp)) {
+        // Touched, or written again with the same bytes: nothing to tell.
+        FDiskStamp = onDisk;
+        return TDiskState::Same;
+    }
+    // Unreadable now, but the same file as before: its content cannot have changed.
+    if (!onDisk.Hashed && onDisk.SameIdentity(FDiskStamp)) return TDiskState::Same;
+    return TDiskState::Changed;
+}
+
+// Asks what to do with a file changed on disk: true for Overwrite. Reload (after a second
+// confirmation) reads the file again; it and Cancel give false.
+bool TfrmDazIrever::AskChangedOnDisk(const TFileStamp& onDisk) {
+    FAskedStamp = onDisk;
+    switch (FDialogs.MessageBox(PathToDisplay(Format(kChangedOnDisk, {FCurrentFile})), "Confirm",
+                                TMsgButtons::OverwriteReloadCancel, TMsgIcon::Warning,
+                                TMsgResult::Cancel)) {
+        case TMsgResult::Overwrite:
+            return true;
+        case TMsgResult::Reload:
+            if (ConfirmReload()) ReloadDocument();
+            return false;
+        default:
+            return false;
+    }
+}
+
+bool TfrmDazIrever::ConfirmReload() {
+    return FDialogs.MessageBox(PathToDisplay(Format(kConfirmReload, {FCurrentFile})), "Confirm",
+                               TMsgButtons::YesNo, TMsgIcon::Warning,
+                               TMsgResult::No) == TMsgResult::Yes;
+}
+
+// Reads the document's file again, dropping the editor's changes, and shows the same section
+// and row where they still exist.
+void TfrmDazIrever::ReloadDocument() {
+    const int sectionIndex = lvSections->ItemIndex();
+    const std::string section = sectionIndex >= 0 ? FSections.Strings(sectionIndex) : "";
+    const int row = vlValues->Row();
+    auto document = ReadDocument(FCurrentFile);
+    ConfirmCaptionEdit();
+    vlValues->SetEditorMode(false);
+    mmo1->document()->setModified(false);
+    AdoptDocument(std::move(document));
+    FillSections();
+    if (sectionIndex >= 0) {
+        int index = -1;
+        if (sectionIndex < FSections.Count() && FSections.Strings(sectionIndex) == section) {
+            index = sectionIndex;
+        } else {
+            for (int i = 0; i < FSections.Count() && index < 0; ++i) {
+                if (FSections.Strings(i) == section) index = i;
+            }
+        }
+        if (index >= 0) lvSections->SetItemIndex(index);
+    }
+    ShowSection();
+    if (!FTextMode && row >= 1 && row < vlValues->RowCount()) vlValues->SetRow(row);
+    SetModified(false);
+}
+
+void TfrmDazIrever::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || FDiskCheckQueued) {
+        return;
+    }
+    // Checked once the event that activated the window is done, never in the middle of a
+    // command or a dialog.
+    FDiskCheckQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FDiskCheckQueued = false;
+        RunReportingErrors(FDialogs, [this] { CheckDiskOnActivation(); });
+    });
+}
+
+// The window became active: a file changed on disk is reloaded at once when the document has
+// no changes of its own; otherwise the user is asked, once for each change on disk.
+void TfrmDazIrever::CheckDiskOnActivation() {
+    if (FDiskCheckHold > 0 || !FIniFile || !isActiveWindow() ||
+        QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1) {
+        return;
+    }
+    const THold hold(FDiskCheckHold);
+    TFileStamp onDisk;
+    if (CheckDisk(false, onDisk) != TDiskState::Changed) return;
+    // Text typed but not yet in the document counts as a change of the editor's own.
+    CommitPendingEdits();
+    if (!FModified) {
+        ReloadDocument();
+        SetStatus(kReloaded);
+        return;
+    }
+    if (onDisk.SameIdentity(FAskedStamp) && onDisk.SameContent(FAskedStamp)) return;
+    if (!AskChangedOnDisk(onDisk)) return;
+    // Overwrite: this version of the file may go.
+    FDiskStamp = onDisk;
     SaveFile();
 }
 
@@ -229,6 +439,8 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     if (!value) return;
     SetCaption("Untitled");
     FCurrentFile = FAppDir + "tmp.ini";
+    FDiskStamp = TFileStamp();
+    FAskedStamp = TFileStamp();
     // Empty even when tmp.ini exists: the file is not read.
     auto document = TMemIniFile::CreateForPath(std::string());
     document->ChangePath(FCurrentFile, false);
@@ -258,6 +470,7 @@ void TfrmDazIrever::SaveOptionsIfChanged() {
 }
 
 void TfrmDazIrever::actOptionExecute() {
+    const THold hold(FDiskCheckHold);
     TAssociation* association = FAssociation ? FAssociation : FileAssociation.get();
     if (!association) return;
     TfrmOption frmOption(FDialogs, *association);

@@ -18,6 +18,7 @@
 
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
+#include "platform/FileStamp.h"
 #include "platform/TextCodec.h"
 #include "search/SearchCursor.h"
 #include "search/SearchFlags.h"
@@ -79,6 +80,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Activation looks for a change of the document's file by another program.
+    void changeEvent(QEvent* event) override;
     // The first showing centres the window on its screen.
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -131,6 +134,15 @@ private:
     void CommitPendingEdits();
     // Commits the grid's pending cell edit and writes back the raw text view's changes.
     void CommitValueEdits();
+    std::unique_ptr<TMemIniFile> ReadDocument(const std::string& path);
+    bool WriteDocument(bool backup, bool checkDisk);
+    enum class TDiskState { Same, Changed, Deleted };
+    TDiskState CheckDisk(bool readContent, TFileStamp& onDisk);
+    bool AskChangedOnDisk(const TFileStamp& onDisk);
+    bool ConfirmReload();
+    void ReloadDocument();
+    void CheckDiskOnActivation();
+    bool ConfirmReplace(const std::string& path);
     void LoadOptions();
     void SaveOptionsIfChanged();
     void actOpenExecute();
@@ -224,6 +236,15 @@ private:
     bool FRenaming = false;
     // The item selected before an add began; selected again when the add gets no name.
     int FAddReturnIndex = -1;
+
+    // The document's file as it was when read or last saved; another program's change since is
+    // noticed before a save and on activation.
+    TFileStamp FDiskStamp;
+    // The changed file last asked about on activation: the question comes once per change.
+    TFileStamp FAskedStamp;
+    // Above zero while a save or open is under way: activation checks wait until it is done.
+    int FDiskCheckHold = 0;
+    bool FDiskCheckQueued = false;
 
     // How the document's bytes are shown (decided when it is loaded).
     TTextMode FDisplayMode = TTextMode::Utf8;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <utility>
@@ -25,6 +26,18 @@ constexpr TButtonPair kButtons[] = {
     {TMsgResult::Abort, QMessageBox::Abort},   {TMsgResult::Retry, QMessageBox::Retry},
     {TMsgResult::Ignore, QMessageBox::Ignore}, {TMsgResult::Yes, QMessageBox::Yes},
     {TMsgResult::No, QMessageBox::No},
+};
+
+// Buttons of our own: caption and role.
+struct TCustomButton {
+    TMsgResult Result;
+    const char* Caption;
+    QMessageBox::ButtonRole Role;
+};
+
+constexpr TCustomButton kCustomButtons[] = {
+    {TMsgResult::Overwrite, "Overwrite", QMessageBox::AcceptRole},
+    {TMsgResult::Reload, "Reload", QMessageBox::ResetRole},
 };
 
 QMessageBox::StandardButton ToStandard(TMsgResult result) {
@@ -56,6 +69,8 @@ std::vector<TMsgResult> ButtonsOf(TMsgButtons buttons) {
             return {TMsgResult::Yes, TMsgResult::No};
         case TMsgButtons::RetryCancel:
             return {TMsgResult::Retry, TMsgResult::Cancel};
+        case TMsgButtons::OverwriteReloadCancel:
+            return {TMsgResult::Overwrite, TMsgResult::Reload, TMsgResult::Cancel};
     }
     return {TMsgResult::Ok};
 }
@@ -83,6 +98,18 @@ QString QtPatterns(const QString& patterns) {
         part = part.trimmed();
     parts.removeAll(QString());
     return parts.join(u' ');
+}
+
+// The extension of the filter's first pattern when it is a plain "*.ext": "ini" for
+// "IniFiles(*.ini)|*.ini"; empty otherwise.
+QString DefaultSuffix(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2) return {};
+    const QString first = parts[1].split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+    if (!first.startsWith(QStringLiteral("*."))) return {};
+    const QString suffix = first.mid(2);
+    if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?')) return {};
+    return suffix;
 }
 
 }  // namespace
@@ -113,15 +140,32 @@ TMsgResult TQtDialogs::MessageBox(const QString& text, const QString& caption, T
     QMessageBox box(ToQtIcon(icon), caption, ShownText(text), QMessageBox::NoButton, nullptr);
     box.setTextFormat(Qt::PlainText);
     const std::vector<TMsgResult> shown = ButtonsOf(buttons);
-    QMessageBox::StandardButtons standard;
-    for (TMsgResult result : shown)
-        standard |= ToStandard(result);
-    box.setStandardButtons(standard);
+    std::vector<std::pair<QAbstractButton*, TMsgResult>> made;
+    for (TMsgResult result : shown) {
+        QAbstractButton* button = nullptr;
+        if (const QMessageBox::StandardButton standard = ToStandard(result);
+            standard != QMessageBox::NoButton) {
+            button = box.addButton(standard);
+        } else {
+            for (const TCustomButton& custom : kCustomButtons) {
+                if (custom.Result == result) {
+                    button = box.addButton(QString::fromLatin1(custom.Caption), custom.Role);
+                }
+            }
+        }
+        if (button) made.emplace_back(button, result);
+    }
     bool defaultShown = false;
     for (TMsgResult result : shown)
         defaultShown = defaultShown || result == defaultButton;
-    box.setDefaultButton(ToStandard(defaultShown ? defaultButton : shown.front()));
+    const TMsgResult chosenDefault = defaultShown ? defaultButton : shown.front();
+    for (const auto& [button, result] : made) {
+        if (result == chosenDefault) box.setDefaultButton(qobject_cast<QPushButton*>(button));
+    }
     box.exec();
+    for (const auto& [button, result] : made) {
+        if (button == box.clickedButton()) return result;
+    }
     return FromStandard(box.standardButton(box.clickedButton()));
 }
 
@@ -134,11 +178,16 @@ bool TQtDialogs::OpenFileName(QWidget* parent, const QString& filter, QString& f
 }
 
 bool TQtDialogs::SaveFileName(QWidget* parent, const QString& filter, QString& fileName) {
-    const QString chosen =
-        QFileDialog::getSaveFileName(parent, QString(), fileName, ToQtFileFilter(filter));
-    if (chosen.isEmpty()) return false;
-    fileName = chosen;
-    return true;
+    QFileDialog dialog(parent, QString(), fileName, ToQtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog asks before replacing the file it returns; with the extension as its default
+    // suffix, the name it checks is the name with the extension the caller would append.
+    const QString suffix = DefaultSuffix(filter);
+    if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    fileName = dialog.selectedFiles().front();
+    return !fileName.isEmpty();
 }
 
 bool TQtDialogs::ChooseFont(QWidget* parent, const QFont& initial, QFont& chosen) {

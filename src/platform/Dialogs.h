@@ -10,14 +10,23 @@
 class QDialog;
 class QWidget;
 
-// The buttons of a message box, as the classic message box offers them.
-enum class TMsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// The buttons of a message box, as the classic message box offers them, and one set of our own:
+// Overwrite, Reload and Cancel, for a file changed on disk by another program.
+enum class TMsgButtons {
+    Ok,
+    OkCancel,
+    AbortRetryIgnore,
+    YesNoCancel,
+    YesNo,
+    RetryCancel,
+    OverwriteReloadCancel
+};
 
 // The icon of a message box.
 enum class TMsgIcon { None, Information, Question, Warning, Error };
 
 // A message box button, and so the answer; None when no button was chosen.
-enum class TMsgResult { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+enum class TMsgResult { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No, Overwrite, Reload };
 
 class IDialogs {
 public:
@@ -36,7 +45,9 @@ public:
     // name and, when the user confirms, the chosen file's full path. False on cancel.
     virtual bool OpenFileName(QWidget* parent, const QString& filter, QString& fileName) = 0;
 
-    // The save-file dialog; as OpenFileName.
+    // The save-file dialog; as OpenFileName. A name typed without an extension gets the one of
+    // the filter's first pattern ("*.ini": ".ini"), and the dialog asks before replacing an
+    // existing file of the name it returns.
     virtual bool SaveFileName(QWidget* parent, const QString& filter, QString& fileName) = 0;
 
     // The font dialog, opened on initial; chosen receives the font when the user confirms.

@@ -415,8 +415,9 @@ private slots:
                                          << "notes.txt.ini";
         QTest::newRow("dot only in the folder") << "conf.d/report"
                                                 << "conf.d/report.ini";
-        QTest::newRow("existing file, no backup") << "old.ini"
-                                                  << "old.ini";
+        // A file that save-as replaces keeps its old content under ".bak", as any save does.
+        QTest::newRow("existing file, backup") << "old.ini"
+                                               << "old.ini";
     }
     void saveAsAppendsIniCaseSensitively() {
         QFETCH(QString, typed);
@@ -443,7 +444,11 @@ private slots:
         QVERIFY(!w.IsNew());
         QVERIFY(!w.Modified());
         QVERIFY(ui.Action("actSearchFind").isEnabled());
-        QVERIFY(!std::filesystem::exists(path + ".bak"));
+        if (written == "old.ini") {
+            QCOMPARE(ReadBytes(path + ".bak"), std::string("[Old]\n"));
+        } else {
+            QVERIFY(!std::filesystem::exists(path + ".bak"));
+        }
         QCOMPARE(ui.HistoryCaptions().value(0), Q(path));
         TMemIniFile options(f.File("Options.ini"));
         TStringList recent;
