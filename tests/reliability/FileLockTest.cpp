@@ -1,6 +1,7 @@
 // TFileLock: the lock every read-modify-write holds. Two holders exclude each other, whatever the
 // target is (a file, a file not made yet, a file in a folder that takes no new file); a holder
-// that replaced the file hands the lock on to the new file; pipes never hang it.
+// that replaced the file hands the lock on to the new file; pipes never hang it; Options.ini and
+// the registry store give up on a lock held too long.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,7 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "base/Errors.h"
 #include "platform/FileLock.h"
+#include "platform/Registry.h"
+#include "settings/Options.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
@@ -135,6 +139,38 @@ TEST(FileLockTest, PipesAndFoldersAreLeftAloneAtOnce) {
         EXPECT_EQ(lock.Acquire(path, milliseconds{60000}), TLockResult::Locked);
         EXPECT_FALSE(lock.Held());
     }
+}
+
+// Options.ini and the registry store are written under the same lock: a holder that keeps it
+// past the wait makes the write fail as an unwritable file does, and nothing changes.
+TEST(FileLockTest, SettingsAndRegistryWritesGiveUpOnALockHeldTooLong) {
+    TTempDir dir;
+    const std::string options = dir.File("Options.ini");
+    WriteBytes(options, "[Options]\r\nFontSize=10\r\n");
+    TIniOptions store;
+    store.OpenOptions(options);
+    store.FontSize = 12;
+    store.WriteOptions();
+    const std::string registryPath = dir.File("registry.txt");
+    TRegistry registry(registryPath);
+    ASSERT_TRUE(registry.OpenRegKey("Software\\Test", true));
+    const std::string registryBefore = ReadBytes(registryPath);
+
+    TFileLock optionsHolder;
+    ASSERT_EQ(optionsHolder.Acquire(options, kNoWait), TLockResult::Locked);
+    TFileLock registryHolder;
+    ASSERT_EQ(registryHolder.Acquire(registryPath, kNoWait), TLockResult::Locked);
+    EXPECT_THROW(store.UpdateOptionsFile(), EFileLocked);
+    EXPECT_THROW(registry.WriteRegString("Value", "1"), ERegistryException);
+    EXPECT_EQ(ReadBytes(options), "[Options]\r\nFontSize=10\r\n");
+    EXPECT_EQ(ReadBytes(registryPath), registryBefore);
+
+    optionsHolder.Release();
+    registryHolder.Release();
+    store.UpdateOptionsFile();
+    registry.WriteRegString("Value", "1");
+    EXPECT_NE(ReadBytes(options).find("FontSize=12"), std::string::npos);
+    EXPECT_NE(ReadBytes(registryPath), registryBefore);
 }
 
 }  // namespace
