@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/Errors.h"
 #include "base/Format.h"
 #include "cli/DocumentQueries.h"
 #include "ini/MemIniFile.h"
@@ -67,6 +68,30 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     }
 }
 
+// How many of a command's first words are texts of the document: section name, key, value.
+std::size_t WordCount(TBatchOp op) {
+    switch (op) {
+        case TBatchOp::Set:
+            return 3;
+        case TBatchOp::Get:
+        case TBatchOp::Number:
+        case TBatchOp::Flag:
+        case TBatchOp::SetNumber:
+        case TBatchOp::SetFlag:
+        case TBatchOp::Del:
+            return 2;
+        case TBatchOp::Erase:
+        case TBatchOp::Keys:
+        case TBatchOp::Lines:
+            return 1;
+        case TBatchOp::Sections:
+        case TBatchOp::Cat:
+        case TBatchOp::Save:
+            return 0;
+    }
+    return 0;
+}
+
 // Parses one non-empty line into command; false with the message (without the line number).
 bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error) {
     std::vector<std::string_view> words = SplitWords(line);
@@ -124,15 +149,28 @@ bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error
 // Collects the batch's printed output and hands it to the stream in large pieces.
 class TBatchOutput {
 public:
-    explicit TBatchOutput(std::ostream& out) : FOut(out) {}
+    TBatchOutput(std::ostream& out, std::function<std::string(std::string_view)> shown)
+        : FOut(out), FShown(std::move(shown)) {}
     ~TBatchOutput() { Flush(); }
     TBatchOutput(const TBatchOutput&) = delete;
     TBatchOutput& operator=(const TBatchOutput&) = delete;
 
+    // A text of the document, escaped, on a line of its own.
     void EscapedLine(std::string_view text) {
+        if (FShown) {
+            EscapedText(FShown(text));
+        } else {
+            EscapedText(text);
+        }
+    }
+    // A text as given (not the document's), escaped, on a line of its own.
+    void EscapedText(std::string_view text) {
         AppendEscaped(FBuffer, text);
         FBuffer.push_back('\n');
         MaybeFlush();
+    }
+    std::string Shown(std::string_view text) const {
+        return FShown ? FShown(text) : std::string(text);
     }
     void Raw(std::string_view bytes) {
         FBuffer.append(bytes);
@@ -153,6 +191,7 @@ private:
     }
 
     std::ostream& FOut;
+    std::function<std::string(std::string_view)> FShown;
     std::string FBuffer;
 };
 
@@ -281,16 +320,44 @@ bool TBatchScript::Parse(std::string_view text, std::string& error) {
     return true;
 }
 
-bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out,
-                       const std::function<void()>& save) const {
-    TBatchOutput output(out);
+bool TBatchScript::ConvertWords(const std::function<bool(std::string_view role, std::string& word,
+                                                         std::string& error)>& convert,
+                                std::string& error) {
+    static constexpr std::string_view kRoles[] = {"section name", "key", "value"};
+    for (TBatchCommand& command : FCommands) {
+        const std::size_t words = WordCount(command.Op);
+        for (std::size_t i = 0; i < words; ++i) {
+            std::string reason;
+            if (!convert(kRoles[i], command.Args[i], reason)) {
+                error = Format("line %d: %s", {command.Line, reason});
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out, const std::function<void()>& save,
+                       const TBatchRunOptions& options) const {
+    TBatchOutput output(out, options.Shown);
     bool changed = false;
     for (const TBatchCommand& command : FCommands) {
         const std::vector<std::string>& a = command.Args;
+        if (options.RequireSections && WordCount(command.Op) > 0 && !HasSection(doc, a[0])) {
+            throw Exception(Format("line %d: section '%s' not found",
+                                   {command.Line, EscapeText(output.Shown(a[0]))}));
+        }
         switch (command.Op) {
-            case TBatchOp::Get:
-                output.EscapedLine(doc.GetString(a[0], a[1], a[2]));
+            case TBatchOp::Get: {
+                // A missing key prints the default as written: it is no text of the document.
+                const std::string value = doc.GetString(a[0], a[1], "");
+                if (value.empty() && !HasKey(doc, a[0], a[1])) {
+                    output.EscapedText(a[2]);
+                } else {
+                    output.EscapedLine(value);
+                }
                 break;
+            }
             case TBatchOp::Number:
                 output.EscapedLine(IntToStr(doc.GetNumber(a[0], a[1], command.Number)));
                 break;

@@ -52,6 +52,14 @@ struct TBatchCommand {
     std::int32_t Number = 0;        // number's D, setnumber's N, flag's and setflag's 0 or 1
 };
 
+// How Run treats the document's texts.
+struct TBatchRunOptions {
+    // Printed texts of the document (values, names, lines) pass through it; none: as they are.
+    std::function<std::string(std::string_view)> Shown;
+    // A command naming a section the document lacks stops the run (Exception "line N: ...").
+    bool RequireSections = false;
+};
+
 class TBatchScript {
 public:
     // Parses and checks the whole script: command names, word counts, escapes, and the numbers
@@ -60,10 +68,18 @@ public:
 
     const std::vector<TBatchCommand>& Commands() const { return FCommands; }
 
+    // Passes every section name, key and set's value through convert (a get's default, numbers
+    // and flags stay as written). False with "line N: " and convert's message in error on the
+    // first word it refuses; the words converted so far stay converted.
+    bool ConvertWords(const std::function<bool(std::string_view role, std::string& word,
+                                               std::string& error)>& convert,
+                      std::string& error);
+
     // Runs every command on doc, printing to out; save is called for each `save` command.
     // Returns whether the document changed after the last `save` (or from the start). File
     // errors of save propagate as the engine raises them.
-    bool Run(TMemIniFile& doc, std::ostream& out, const std::function<void()>& save) const;
+    bool Run(TMemIniFile& doc, std::ostream& out, const std::function<void()>& save,
+             const TBatchRunOptions& options = {}) const;
 
 private:
     std::vector<TBatchCommand> FCommands;

@@ -1,11 +1,15 @@
 #include "cli/CliCommands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -15,6 +19,7 @@
 #include "cli/BatchScript.h"
 #include "cli/DocumentQueries.h"
 #include "cli/OutputTarget.h"
+#include "cli/WordCodec.h"
 #include "ini/EngineVersion.h"
 #include "ini/MemIniFile.h"
 #include "platform/FileLock.h"
@@ -71,6 +76,8 @@ struct TCommandLine {
     bool Backup = false;
     bool DryRun = false;
     bool EditorFormat = false;  // save in the editor's format instead of keeping the layout
+    bool Existing = false;
+    bool Raw = false;
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
     std::chrono::milliseconds Wait = kDefaultLockWait;
@@ -99,10 +106,12 @@ struct TOptionSpec {
     void (*Apply)(TCommandLine& line, std::string value);
 };
 
-constexpr std::array<TOptionSpec, 5> kOptions{{
+constexpr std::array<TOptionSpec, 7> kOptions{{
     {"--backup", "", kWriting | kBatch,
      [](TCommandLine& line, std::string) { line.Backup = true; }},
     {"--dry-run", "", kBatch, [](TCommandLine& line, std::string) { line.DryRun = true; }},
+    {"--existing", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Existing = true; }},
+    {"--raw", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Raw = true; }},
     {"--output", "a file name", kWriting | kBatch,
      [](TCommandLine& line, std::string value) {
          if (line.Output) throw TUsageError{"--output given twice"};
@@ -192,11 +201,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-// Prints each entry of list on a line of its own, as it is, in large pieces.
-void PrintList(const TStringList& list, std::ostream& out) {
+// Prints each entry of list, as shown() gives it, on a line of its own, in large pieces.
+template <typename Shown>
+void PrintList(const TStringList& list, std::ostream& out, const Shown& shown) {
     std::string buffer;
     for (int i = 0; i < list.Count(); ++i) {
-        buffer.append(list[i]);
+        buffer.append(shown(list[i]));
         buffer.push_back('\n');
         if (buffer.size() >= 1 << 16) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -296,9 +306,18 @@ bool ReadsStandardInput(const std::string& file) {
 }
 
 // The document of FILE: standard input read whole, or the file through the engine (a missing
-// one is empty). With --output the document is pointed there.
+// one is empty, or an error with --existing). With --output the document is pointed there.
 TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
     const std::string& file = line.Operands[0];
+    if (line.Existing && !ReadsStandardInput(file)) {
+        struct stat st {};
+        const int missing = ::stat(file.c_str(), &st) != 0 ? errno
+                            : S_ISDIR(st.st_mode)          ? EISDIR
+                                                           : 0;
+        if (missing != 0) {
+            throw TRefusal{Format("Cannot open file %s: %s", {file, std::strerror(missing)})};
+        }
+    }
     TMemIniFile doc(ReadsStandardInput(file) ? std::string() : file);
     if (ReadsStandardInput(file)) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
@@ -360,8 +379,27 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line, target);
     if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
     TMemIniFile doc = OpenDocument(line, in);
+    const TWordCoding coding = ChooseCoding(doc, line.Raw);
+    const bool converted = script.ConvertWords(
+        [coding](std::string_view role, std::string& word, std::string& reason) {
+            std::string bytes;
+            if (!ToDocument(coding, role, word, bytes, reason)) return false;
+            word = std::move(bytes);
+            return true;
+        },
+        error);
+    if (!converted) throw TRefusal{error};
+    TBatchRunOptions options;
+    if (coding == TWordCoding::Windows1252) {
+        options.Shown = [coding](std::string_view bytes) { return ToShown(coding, bytes); };
+    }
+    options.RequireSections = line.Existing;
     TSaver saver(doc, line, target, out);
-    if (script.Run(doc, out, [&saver] { saver.Save(); }) || saver.Streams()) saver.Save();
+    if (script.Run(
+            doc, out, [&saver] { saver.Save(); }, options) ||
+        saver.Streams()) {
+        saver.Save();
+    }
     return CliOk;
 }
 
@@ -379,29 +417,52 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (line.Shape->Kind == kWriting) LockTarget(lock, line, target);
     if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
     TMemIniFile doc = OpenDocument(line, in);
+    const TWordCoding coding = ChooseCoding(doc, line.Raw);
+    // w[i]: operand i as the document's bytes, for the operands that are section, key, value.
+    std::vector<std::string> w(a.size());
+    const std::size_t words = name == "set"                    ? 4
+                              : name == "get" || name == "del" ? 3
+                                                               : std::min<std::size_t>(a.size(), 2);
+    static constexpr std::string_view kRoles[] = {"", "section name", "key", "value"};
+    for (std::size_t i = 1; i < words; ++i) {
+        std::string error;
+        if (!ToDocument(coding, kRoles[i], a[i], w[i], error)) throw TRefusal{error};
+    }
+    if (line.Existing && words > 1 && !HasSection(doc, w[1])) {
+        throw TRefusal{
+            Format("section '%s' not found in %s",
+                   {EscapeText(a[1]), ReadsStandardInput(a[0]) ? "standard input" : a[0]})};
+    }
+    const auto shown = [coding](std::string_view bytes) { return ToShown(coding, bytes); };
     TSaver saver(doc, line, target, out);
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
     const bool alwaysWrite = line.Output || saver.Streams();
     TStringList list;
     if (name == "sections") {
         doc.GetSectionNames(list);
-        PrintList(list, out);
+        PrintList(list, out, shown);
     } else if (name == "keys") {
-        doc.GetSectionKeys(a[1], list);
-        PrintList(list, out);
+        doc.GetSectionKeys(w[1], list);
+        PrintList(list, out, shown);
     } else if (name == "lines") {
-        doc.GetSectionLines(a[1], list);
-        PrintList(list, out);
+        doc.GetSectionLines(w[1], list);
+        PrintList(list, out, shown);
     } else if (name == "get") {
-        if (a.size() < 4 && !HasKey(doc, a[1], a[2])) return CliNotFound;
-        out << doc.GetString(a[1], a[2], a.size() == 4 ? a[3] : std::string()) << '\n';
+        if (!HasKey(doc, w[1], w[2])) {
+            if (a.size() < 4) return CliNotFound;
+            out << a[3] << '\n';  // the default as given
+        } else {
+            out << shown(doc.GetString(w[1], w[2], "")) << '\n';
+        }
     } else if (name == "set") {
-        doc.WriteString(a[1], a[2], a[3]);
+        doc.WriteString(w[1], w[2], w[3]);
         saver.Save();
     } else if (name == "del") {
-        if (DeleteExistingKey(doc, a[1], a[2]) || alwaysWrite) saver.Save();
+        const bool deleted = DeleteExistingKey(doc, w[1], w[2]);
+        if (deleted || alwaysWrite) saver.Save();
+        if (!deleted && line.Existing) return CliNotFound;
     } else if (name == "erase") {
-        if (EraseExistingSection(doc, a[1]) || alwaysWrite) saver.Save();
+        if (EraseExistingSection(doc, w[1]) || alwaysWrite) saver.Save();
     } else if (name == "normalize") {
         saver.Save();
     } else if (name == "cat") {
@@ -431,31 +492,54 @@ Commands:
   cat [--editor-format] FILE       the bytes that saving would write, to standard output
   batch [--dry-run] [OPT] FILE     commands from standard input, see below
 
-A missing FILE reads as an empty document. Saving keeps the file's layout: comments, blank
-lines, the text before the first section, spacing, line ends, a byte-order mark and UTF-16
-stay as they are, and only the lines an edit touches change. --editor-format (and normalize)
-write the editor's format instead, which drops comments, blank lines and the text before the
-first section. Both read back as the same document.
+A missing FILE reads as an empty document (an error with --existing). Saving keeps the
+file's layout: comments, blank lines, the text before the first section, spacing, line ends,
+a byte-order mark and UTF-16 stay as they are, and only the lines an edit touches change.
+--editor-format (and normalize) write the editor's format instead, which drops comments, blank
+lines and the text before the first section. Both read back as the same document.
 
-FILE - reads standard input; a writing command then prints its result on standard output.
-Standard output, and any OUT or FILE that is not a regular file (a pipe, a FIFO, /dev/stdout,
-a device), get the bytes written straight to them: no temporary file, no rename, and a ">>"
-redirect keeps appending.
+OPT (between COMMAND and FILE; -- ends them), each with an example:
+  --backup        (writing) before saving, keep the previous file as FILE.bak (OUT.bak with
+                  --output); an existing .bak is never replaced
+                    dazirever-cli set --backup app.ini Main port 81
+  --output OUT    (writing) write OUT, FILE is left untouched; OUT - is standard output
+                    dazirever-cli normalize --output clean.ini app.ini
+  --dry-run       (batch) run the commands but write no file
+                    dazirever-cli batch --dry-run app.ini <changes.tsv
+  --editor-format (writing, cat) write the editor's format (CR LF, one blank line after each
+                  section) instead of keeping the file's layout
+                    dazirever-cli set --editor-format app.ini Main port 81
+  --wait SECONDS  (writing) wait this long (default 5) when another program holds the lock of
+                  the file to be written, then give up with exit 2, the file untouched
+                    dazirever-cli set --wait 30 app.ini Main port 81
+  --existing      a missing FILE or SECTION is an error (exit 2); a missing KEY exits 1 for
+                  get without DEFAULT and for del
+                    dazirever-cli del --existing app.ini Main port
+  --raw           words and printed texts are bytes, never converted (see Text)
+                    dazirever-cli get --raw legacy.ini Main name
+
+Refused words: words that would not read back as written are refused, exit 2, the file
+untouched: a key that starts with ';' or '[' or holds '=', a CR or LF in any word, blanks
+(bytes up to 0x20) at either end of a word, an empty section name.
+  dazirever-cli set app.ini Main ';k' v    -> key ';k' cannot be stored: ...
+
+Streams: FILE - reads standard input; a writing command then prints its result on standard
+output. Standard output, and any OUT or FILE that is not a regular file (a pipe, a FIFO,
+/dev/stdout, a device), get the bytes written straight to them: no temporary file, no
+rename, no lock, and a ">>" redirect keeps appending. Otherwise FILE must be a regular file.
   dazirever-cli set - Main port 81 <old.ini >new.ini
 
-Words that would not read back as written are refused (exit 2, the file untouched): a key
-that starts with ';' or '[' or holds '=', a CR or LF in any word, blanks (bytes up to 0x20)
-at either end of a word, an empty section name.
+Text: arguments are UTF-8. A file that is not valid UTF-8 is Windows-1252 text, as the
+editor shows it: words are converted to it before they are looked up or stored, and printed
+words back to UTF-8; a character it cannot hold is refused. --raw passes bytes unchanged.
+  dazirever-cli set legacy.ini Stadt name Düsseldorf    (stores the byte 0xFC for the ü)
 
-OPT:
-  --backup        before saving, keep the previous file as FILE.bak (OUT.bak with --output);
-                  an existing .bak is never replaced
-  --output OUT    write OUT instead; FILE is left untouched; OUT - is standard output
-  --dry-run       (batch) run the commands but write no file
-  --editor-format write the editor's format (CR LF, one blank line after each section)
-  --wait SECONDS  wait this long (default 5) when another program holds the lock of the file
-                  to be written, then give up with exit 2 and the file untouched
-  --              ends the options
+Errors: one line on standard error, ending in the system's reason where there is one.
+  dazirever-cli: Cannot create file /etc/app.ini: Permission denied
+
+A writing command holds a lock on the file it writes (flock on the file, or on its folder while
+the file does not exist) from before it reads FILE until the new file is in place; a killed
+holder's lock goes with it.
 
 Batch: one command a line, words separated by TAB; empty lines are skipped. Inside a word
 \\, \t, \n, \r and \xHH stand for a backslash, TAB, LF, CR and the byte HH.
@@ -467,16 +551,17 @@ Batch: one command a line, words separated by TAB; empty lines are skipped. Insi
   lines S          the section's lines          save               write the file now
   cat              the bytes saving would write, as they stand at that point
 Printed texts use the same escapes (and \xHH for other bytes below 0x20 and 0x7F), one a
-line. The whole script is checked before anything runs: an unknown command or a wrong number
-of words changes nothing and exits 2 naming the line. The file is saved at the end when
-something changed since the last save (never with --dry-run).
+line. The whole script is checked before anything runs: an unknown command, a wrong number
+of words or a refused word changes nothing and exits 2 naming the line. The file is saved at
+the end when something changed since the last save (never with --dry-run). With --existing a
+command naming a missing section stops the batch (exit 2).
+  printf 'set\tMain\tport\t81\nget\tMain\tport\t-\n' | dazirever-cli batch app.ini
 
-A writing command holds a lock on the file it writes (flock on the file, or on its folder while
-the file does not exist) from before it reads FILE until the new file is in place; a killed
-holder's lock goes with it. FILE must be a regular file.
-
-Exit status: 0 done; 1 get found no such key and had no DEFAULT; 2 usage or file error (the
-file is left as it was), or the file stayed locked by another program.
+Exit status:
+  0  done
+  1  get found no such key and had no DEFAULT; with --existing also del of a missing key
+  2  usage error, refused word, missing FILE or section with --existing, file error, or the
+     file stayed locked by another program; the file is left as it was
 )";
 }
 

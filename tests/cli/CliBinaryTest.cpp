@@ -111,7 +111,8 @@ TEST_F(CliBinaryTest, CatPassesEveryByteThrough) {
 
 TEST_F(CliBinaryTest, BatchFromAWindowsScriptWithEscapes) {
     WriteBytes(File, ReadBytes(kData + "/bom_nul_and_high_bytes.ini"));
-    const TCliResult r = Exec({"batch", "--backup", "--editor-format", "@FILE"},
+    // The script's words are bytes of that Windows-1252 file, not UTF-8: --raw takes them so.
+    const TCliResult r = Exec({"batch", "--raw", "--backup", "--editor-format", "@FILE"},
                               kData + "/crlf_script_with_escapes.batch");
     EXPECT_EQ(r.Exit, 0) << r.Err;
     EXPECT_EQ(r.Err, "");

@@ -613,3 +613,142 @@ TEST_F(CliTest, EdgeWordsThatStoreAsThemselvesReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Windows-1252 document (not UTF-8: "K\xF6ln" holds the byte 0xF6 alone).
+const std::string kLatin = "[Stadt]\r\nname=K\xF6ln\r\n\r\n";
+
+TEST_F(CliTest, AWindows1252DocumentTakesAndGivesUtf8Words) {
+    WriteBytes(File, kLatin);
+    const TCliResult set = Run({"set", "@FILE", "Stadt", "name", "D\xC3\xBCsseldorf"});
+    EXPECT_EQ(set.Exit, CliOk) << set.Err;
+    EXPECT_EQ(ReadBytes(File), "[Stadt]\r\nname=D\xFCsseldorf\r\n\r\n");
+    EXPECT_EQ(Run({"get", "@FILE", "Stadt", "name"}).Out, "D\xC3\xBCsseldorf\n");
+    // Names too, both ways; the euro sign is the code page's byte 0x80.
+    ASSERT_EQ(Run({"set", "@FILE",
+                   "Gr\xC3\xB6\xC3\x9F"
+                   "e",
+                   "Preis", "5 \xE2\x82\xAC"})
+                  .Exit,
+              CliOk);
+    EXPECT_EQ(ReadBytes(File),
+              "[Stadt]\r\nname=D\xFCsseldorf\r\n\r\n[Gr\xF6\xDF"
+              "e]\r\nPreis=5 \x80\r\n\r\n");
+    EXPECT_EQ(Run({"sections", "@FILE"}).Out,
+              "Stadt\nGr\xC3\xB6\xC3\x9F"
+              "e\n");
+    EXPECT_EQ(Run({"lines", "@FILE",
+                   "gr\xC3\xB6\xC3\x9F"
+                   "e"})
+                  .Out,
+              "Preis=5 \xE2\x82\xAC\n");
+    EXPECT_EQ(Run({"get", "@FILE", "Stadt", "none",
+                   "d\xC3\xA9"
+                   "faut"})
+                  .Out,
+              "d\xC3\xA9"
+              "faut\n");
+    const TCliResult batch = Run({"batch", "@FILE"},
+                                 "set\tStadt\tname\tM\xC3\xBCnchen\nget\tStadt\tname\t-\n"
+                                 "get\tStadt\tnone\t\xE6\x97\xA5\nkeys\tStadt\n");
+    EXPECT_EQ(batch.Exit, CliOk) << batch.Err;
+    EXPECT_EQ(batch.Out, "M\xC3\xBCnchen\n\xE6\x97\xA5\nname\n");
+    EXPECT_EQ(Run({"get", "@FILE", "Stadt", "name"}).Out, "M\xC3\xBCnchen\n");
+    EXPECT_NE(ReadBytes(File).find("name=M\xFCnchen\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, AWordTheDocumentCannotHoldIsRefused) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"set", "@FILE", "Stadt", "name", "\xE6\x97\xA5\xE6\x9C\xAC"},
+         "value '\xE6\x97\xA5\xE6\x9C\xAC' cannot be written in this file's "
+         "character set (Windows-1252), which has no '\xE6\x97\xA5'"},
+        {{"get", "@FILE", "Stadt", "\xCE\xB1"},
+         "key '\xCE\xB1' cannot be written in this file's character set (Windows-1252), "
+         "which has no '\xCE\xB1'"},
+        {{"set", "@FILE", "Stadt", "name", "K\xF6ln"},
+         "value 'K\xF6ln' is not UTF-8 text (--raw takes bytes as they are)"},
+        {{"batch", "@FILE"},
+         "line 2: section name '\xCE\xA9' cannot be written in this file's "
+         "character set (Windows-1252), which has no '\xCE\xA9'"},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(File, kLatin);
+        const TCliResult r = Run(c.Args, "sections\nerase\t\xCE\xA9\n");
+        EXPECT_EQ(r.Exit, CliError) << c.Message;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, "dazirever-cli: " + c.Message + "\n");
+        EXPECT_EQ(ReadBytes(File), kLatin);
+    }
+    // A UTF-8 document takes no bytes that are not UTF-8 either.
+    WriteBytes(File, kDoc);
+    const TCliResult utf8 = Run({"set", "@FILE", "Main", "A", "\xFC"});
+    EXPECT_EQ(utf8.Err,
+              "dazirever-cli: value '\xFC' is not UTF-8 text (--raw takes bytes as they are)\n");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+}
+
+TEST_F(CliTest, RawPassesBytesBothWays) {
+    WriteBytes(File, kLatin);
+    ASSERT_EQ(Run({"set", "--raw", "@FILE", "Stadt", "alt", "K\xF6ln \xC3\xBC"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File), "[Stadt]\r\nname=K\xF6ln\r\nalt=K\xF6ln \xC3\xBC\r\n\r\n");
+    EXPECT_EQ(Run({"get", "--raw", "@FILE", "Stadt", "name"}).Out, "K\xF6ln\n");
+    EXPECT_EQ(Run({"batch", "--raw", "@FILE"}, "get\tStadt\tname\t-\n").Out, "K\xF6ln\n");
+}
+
+TEST_F(CliTest, ExistingMakesAMissingFileOrSectionAnError) {
+    const std::string missing = Dir.File("missing.ini");
+    const std::string noFile =
+        "dazirever-cli: Cannot open file " + missing + ": No such file or directory\n";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"sections", "--existing", missing},
+                                               {"get", "--existing", missing, "S", "K", "D"},
+                                               {"set", "--existing", missing, "S", "K", "V"},
+                                               {"normalize", "--existing", missing},
+                                               {"cat", "--existing", missing},
+                                               {"batch", "--existing", missing}}) {
+        const TCliResult r = RunInProcess(args, "sections\n");
+        EXPECT_EQ(r.Exit, CliError) << args[0];
+        EXPECT_EQ(r.Err, noFile) << args[0];
+        EXPECT_FALSE(Exists(missing)) << args[0];
+    }
+    EXPECT_EQ(Run({"keys", "--existing", "@DIR", "S"}).Err,
+              "dazirever-cli: Cannot open file " + Dir.Path() + ": Is a directory\n");
+
+    const std::string noSection = "dazirever-cli: section 'Nope' not found in " + File + "\n";
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"keys", "--existing", "@FILE", "Nope"},
+             {"lines", "--existing", "@FILE", "Nope"},
+             {"get", "--existing", "@FILE", "Nope", "A", "D"},
+             {"set", "--existing", "@FILE", "Nope", "A", "1"},
+             {"del", "--existing", "@FILE", "Nope", "A"},
+             {"erase", "--existing", "--output", "@OUT", "@FILE", "Nope"}}) {
+        const TCliResult r = Run(args);
+        EXPECT_EQ(r.Exit, CliError) << args[0];
+        EXPECT_EQ(r.Err, noSection) << args[0];
+        EXPECT_EQ(ReadBytes(File), kDoc);
+        EXPECT_FALSE(Exists(Out));
+    }
+    const TCliResult batch = Run({"batch", "--existing", "@FILE"}, "keys\tMain\nkeys\tNope\n");
+    EXPECT_EQ(batch.Exit, CliError);
+    EXPECT_EQ(batch.Err, "dazirever-cli: line 2: section 'Nope' not found\n");
+}
+
+TEST_F(CliTest, ExistingMakesAMissingKeyExitOne) {
+    const TCliResult get = Run({"get", "--existing", "@FILE", "Main", "none"});
+    EXPECT_EQ(get.Exit, CliNotFound);
+    EXPECT_EQ(get.Out, "");
+    const TCliResult del = Run({"del", "--existing", "@FILE", "Main", "none"});
+    EXPECT_EQ(del.Exit, CliNotFound);
+    EXPECT_EQ(del.Err, "");
+    EXPECT_EQ(ReadBytes(File), kDoc);
+    // Present keys and a default behave as without --existing.
+    EXPECT_EQ(Run({"get", "--existing", "@FILE", "Main", "none", "D"}).Out, "D\n");
+    EXPECT_EQ(Run({"del", "--existing", "@FILE", "Dup", "k"}).Exit, CliOk);
+}
+
+}  // namespace
