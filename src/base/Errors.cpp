@@ -2,13 +2,13 @@
 
 #include "base/Format.h"
 
-EFOpenError::EFOpenError(const std::string& path)
-    : EFileStreamError(Format("Cannot open file %s", {path})) {}
+EFOpenError::EFOpenError(const std::string& path, int systemError)
+    : EFileStreamError(Format("Cannot open file %s", {path}), systemError) {}
 
-EFCreateError::EFCreateError(const std::string& path)
-    : EFileStreamError(Format("Cannot create file %s", {path})) {}
+EFCreateError::EFCreateError(const std::string& path, int systemError)
+    : EFileStreamError(Format("Cannot create file %s", {path}), systemError) {}
 
-EWriteError::EWriteError() : EStreamError("Stream write error") {}
+EWriteError::EWriteError(int systemError) : EStreamError("Stream write error", systemError) {}
 
 EStringListError::EStringListError(long long index)
     : Exception(Format("List index out of bounds (%d)", {index})) {}

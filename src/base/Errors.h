@@ -16,7 +16,15 @@ private:
 };
 
 class EStreamError : public Exception {
-    using Exception::Exception;
+public:
+    explicit EStreamError(const std::string& message, int systemError = 0)
+        : Exception(message), FSystemError(systemError) {}
+    // The errno value behind the failure, 0 when none is known. The command-line tool prints
+    // its text after the message; the editor shows the message alone, as described.
+    int SystemError() const noexcept { return FSystemError; }
+
+private:
+    int FSystemError;
 };
 
 class EFileStreamError : public EStreamError {
@@ -26,13 +34,13 @@ class EFileStreamError : public EStreamError {
 // "Cannot open file %s": an existing file that cannot be read.
 class EFOpenError final : public EFileStreamError {
 public:
-    explicit EFOpenError(const std::string& path);
+    explicit EFOpenError(const std::string& path, int systemError = 0);
 };
 
 // "Cannot create file %s": a file that cannot be created or opened for writing.
 class EFCreateError final : public EFileStreamError {
 public:
-    explicit EFCreateError(const std::string& path);
+    explicit EFCreateError(const std::string& path, int systemError = 0);
 };
 
 // "%s is locked by another program": another writer held the file's lock for longer than
@@ -45,7 +53,7 @@ public:
 // "Stream write error": fewer bytes written than the text holds.
 class EWriteError final : public EStreamError {
 public:
-    EWriteError();
+    explicit EWriteError(int systemError = 0);
 };
 
 // "List index out of bounds (%d)".

@@ -263,14 +263,14 @@ public:
             case TTargetKind::Device: {
                 FOut.flush();
                 const int fd = ::open(FTarget.Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-                if (fd < 0) throw EFCreateError(FTarget.Path);
+                if (fd < 0) throw EFCreateError(FTarget.Path, errno);
                 try {
                     WriteTo(fd);
                 } catch (...) {
                     ::close(fd);
                     throw;
                 }
-                if (::close(fd) != 0) throw EWriteError();
+                if (::close(fd) != 0) throw EWriteError(errno);
                 return;
             }
         }
@@ -290,7 +290,7 @@ private:
     void WriteTo(int fd) {
         TOutputBuffer buffer(fd);
         FDoc.WriteText([&buffer](std::string_view bytes) { buffer.Append(bytes); });
-        if (!buffer.Flush()) throw EWriteError();
+        if (!buffer.Flush()) throw EWriteError(errno);
     }
 
     TMemIniFile& FDoc;
@@ -590,6 +590,11 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << kProgram << ": " << e.Message << " (see " << kProgram << " --help)\n";
     } catch (const TRefusal& e) {
         err << kProgram << ": " << e.Message << '\n';
+    } catch (const EStreamError& e) {
+        // File errors end in the system's reason: "Cannot create file x: Permission denied".
+        err << kProgram << ": " << e.Message();
+        if (e.SystemError() != 0) err << ": " << std::strerror(e.SystemError());
+        err << '\n';
     } catch (const Exception& e) {
         err << kProgram << ": " << e.Message() << '\n';
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #include "ini/MemIniFile.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -69,12 +71,13 @@ void TMemIniFile::Clear() {
 
 void TMemIniFile::LoadFile() {
     TFileBytes bytes;
+    errno = 0;  // ReadWholeFile leaves the reason of a failure in errno
     switch (ReadWholeFile(FPath, bytes)) {
         case TReadResult::Missing:
             Clear();
             return;
         case TReadResult::CannotOpen:
-            throw EFOpenError(FPath);
+            throw EFOpenError(FPath, errno);
         case TReadResult::Ok:
             break;
     }
@@ -624,16 +627,18 @@ std::string TMemIniFile::SaveToText() const {
 }
 
 void TMemIniFile::Save() {
+    errno = 0;  // ReplaceFileContent leaves the reason of a failure in errno
     const TWriteResult result = ReplaceFileContent(FPath, TextSize(), [this](TOutputBuffer& out) {
         Render([&out](std::string_view piece) { out.Append(piece); });
     });
+    const int error = errno;
     switch (result) {
         case TWriteResult::Ok:
             return;
         case TWriteResult::CannotCreate:
-            throw EFCreateError(FPath);
+            throw EFCreateError(FPath, error);
         case TWriteResult::WriteFailed:
-            throw EWriteError();
+            throw EWriteError(error);
     }
 }
 

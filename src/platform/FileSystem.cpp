@@ -288,6 +288,7 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce) {
     IgnoreFileSizeSignal();
     std::string target;
+    if (path.empty()) errno = ENOENT;
     if (path.empty() || ResolveLinks(path, target) != TLinkResult::Ok) {
         return TWriteResult::CannotCreate;
     }

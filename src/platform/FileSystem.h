@@ -99,6 +99,7 @@ enum class TWriteResult { Ok, CannotCreate, WriteFailed };
 //   CannotCreate: missing folder, target is a folder, read-only file or folder, no access, a
 //   link that may not be followed, no place for a recovery copy.
 //   WriteFailed: a write fell short (disk full, file-size limit) or could not be flushed.
+// On a failure errno holds its reason (the failing call's, EISDIR for a folder), for messages.
 TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce);
 

@@ -159,7 +159,8 @@ TEST_F(BatchTest, AFailingSaveStopsTheBatchWithTheEngineMessage) {
         Batch("get\tMain\tA\t\nset\tS\tK\tv\nsave\nget\tS\tK\t\n", {"--output", target});
     EXPECT_EQ(r.Exit, CliError);
     EXPECT_EQ(r.Out, "last\n");
-    EXPECT_EQ(r.Err, "dazirever-cli: Cannot create file " + target + "\n");
+    EXPECT_EQ(r.Err,
+              "dazirever-cli: Cannot create file " + target + ": No such file or directory\n");
     EXPECT_EQ(ReadBytes(File), kDoc);
 }
 
@@ -174,7 +175,7 @@ TEST_F(BatchTest, AShortWriteLeavesTheFileAndNoTemporaryFile) {
     }
     for (const TCliResult& r : {single, batch}) {
         EXPECT_EQ(r.Exit, CliError);
-        EXPECT_EQ(r.Err, "dazirever-cli: Stream write error\n");
+        EXPECT_EQ(r.Err, "dazirever-cli: Stream write error: File too large\n");
     }
     EXPECT_EQ(ReadBytes(File), kDoc);
     EXPECT_EQ(CountEntries(Dir.Path()), 1);

@@ -80,7 +80,8 @@ TEST_F(CliBinaryTest, ExitStatusesAndStreams) {
         {{"set", "@DIR/missing/x.ini", "S", "K", "V"},
          2,
          "",
-         "dazirever-cli: Cannot create file " + Dir.File("missing/x.ini") + "\n"},
+         "dazirever-cli: Cannot create file " + Dir.File("missing/x.ini") +
+             ": No such file or directory\n"},
     };
     for (const TCase& c : cases) {
         const TCliResult r = Exec(c.Args);

@@ -337,6 +337,7 @@ TEST_F(CliTest, StandardInputIsReadWholeAndTheResultPrinted) {
 struct TFileErrorCase {
     std::vector<std::string> Args;
     std::string FailingPath;  // as passed, "@DIR" expanded
+    std::string Reason;       // the system's, after the message
 };
 
 void PrintTo(const TFileErrorCase& c, std::ostream* os) {
@@ -351,7 +352,8 @@ TEST_P(CliFileErrorTest, EngineMessageExitTwoNothingChanged) {
     const std::string failing = ExpandArgs({GetParam().FailingPath}, Dir)[0];
     EXPECT_EQ(r.Exit, CliError);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "dazirever-cli: Cannot create file " + failing + "\n");
+    EXPECT_EQ(r.Err,
+              "dazirever-cli: Cannot create file " + failing + ": " + GetParam().Reason + "\n");
     EXPECT_EQ(ReadBytes(File), kDoc);
     EXPECT_EQ(CountEntries(Dir.Path()), 1);  // no backup, no temporary file
 }
@@ -360,11 +362,15 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, CliFileErrorTest,
     testing::Values(
         TFileErrorCase{{"set", "--output", "@DIR/missing/out.ini", "@FILE", "S", "K", "V"},
-                       "@DIR/missing/out.ini"},
-        TFileErrorCase{{"normalize", "--output", "@DIR", "@FILE"}, "@DIR"},
-        TFileErrorCase{{"erase", "--backup", "--output", "@DIR/", "@FILE", "Dup"}, "@DIR/"},
-        TFileErrorCase{{"set", "@DIR/no/such.ini", "S", "K", "V"}, "@DIR/no/such.ini"},
-        TFileErrorCase{{"set", "@DIR", "S", "K", "V"}, "@DIR"}));
+                       "@DIR/missing/out.ini",
+                       "No such file or directory"},
+        TFileErrorCase{{"normalize", "--output", "@DIR", "@FILE"}, "@DIR", "Is a directory"},
+        TFileErrorCase{
+            {"erase", "--backup", "--output", "@DIR/", "@FILE", "Dup"}, "@DIR/", "Is a directory"},
+        TFileErrorCase{{"set", "@DIR/no/such.ini", "S", "K", "V"},
+                       "@DIR/no/such.ini",
+                       "No such file or directory"},
+        TFileErrorCase{{"set", "@DIR", "S", "K", "V"}, "@DIR", "Is a directory"}));
 
 // Runs args in a child process under the unprivileged user "nobody", for permission cases
 // that root would pass through.
@@ -412,7 +418,7 @@ TEST_F(CliTest, AnUnreadableFileGivesTheOpenErrorAndStaysAsItWas) {
     }
     ASSERT_EQ(chmod(File.c_str(), 0644), 0);
     EXPECT_EQ(r.Exit, CliError);
-    EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + File + "\n");
+    EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + File + ": Permission denied\n");
     EXPECT_EQ(ReadBytes(File), kDoc);
     EXPECT_FALSE(Exists(File + ".bak"));
 }
