@@ -63,7 +63,8 @@ TfrmAbout::TfrmAbout(IShell& shell, QWidget* parent)
     img1->setObjectName(QStringLiteral("img1"));
     img1->setGeometry(8, 8, 33, 33);
     img1->setAlignment(Qt::AlignCenter);
-    img1->setPixmap(ProgramPicture(32));
+    // Drawn at the screen's scale, so it stays sharp at 2x.
+    img1->setPixmap(ProgramPicture(32, img1->devicePixelRatioF()));
 
     QLabel* lbl1 = MakeLabel(pnl1, "lbl1", QStringLiteral("Zelmora V0.5"), 140, 24);
     lbl1->setFont(DesignFont(QLatin1String(kDesignFamily), kTitleFontHeight));

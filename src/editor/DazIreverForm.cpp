@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -97,6 +98,21 @@ private:
                data->urls().front().isLocalFile();
     }
     std::function<void(QDropEvent*)> FDrop;
+};
+
+// A status-bar panel of a designed width. On a screen too small for the designed window (a
+// scale of 2 on a small screen, say) it may give way, so that the window fits the screen.
+class TStatusPanel final : public QLabel {
+public:
+    TStatusPanel(int width, QWidget* parent) : QLabel(parent), FWidth(width) {
+        setMinimumWidth(width);
+        setMaximumWidth(width);
+    }
+    QSize sizeHint() const override { return {FWidth, QLabel::sizeHint().height()}; }
+    void AllowShrinking() { setMinimumWidth(1); }
+
+private:
+    int FWidth;
 };
 
 }  // namespace
@@ -459,9 +475,8 @@ void TfrmDazIrever::FormCreate() {
 
 void TfrmDazIrever::InitStatusBar() {
     for (int panel = 0; panel < 3; ++panel) {
-        auto* label = new QLabel(statusBar());
+        auto* label = new TStatusPanel(FormGeometry::kStatusPanelWidths[panel], statusBar());
         label->setObjectName(QString("StatusPanel%1").arg(panel));
-        label->setFixedWidth(FormGeometry::kStatusPanelWidths[panel]);
         statusBar()->addWidget(label);
         FStatusPanels[panel] = label;
     }
@@ -652,8 +667,17 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
     // The designed size is the outer one, frame included, where the frame is known already.
     QMargins frame;
     if (const QWindow* handle = windowHandle()) frame = handle->frameMargins();
-    resize(FormGeometry::kMainWidth - frame.left() - frame.right(),
-           FormGeometry::kMainHeight - frame.top() - frame.bottom());
+    const QSize designed(FormGeometry::kMainWidth, FormGeometry::kMainHeight);
+    // A screen with less room than the design lets the status panels give way, so that
+    // CenterOnScreen can shrink the window to fit.
+    if (const QScreen* shown = screen()) {
+        const QSize room = shown->availableGeometry().size();
+        if (room.width() < designed.width() || room.height() < designed.height()) {
+            for (QLabel* panel : FStatusPanels)
+                static_cast<TStatusPanel*>(panel)->AllowShrinking();
+        }
+    }
+    resize(designed.shrunkBy(frame));
     CenterOnScreen(*this);
 }
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Tahoma's width of the caption "Replace" per pixel of character height: the designed label
@@ -45,7 +47,15 @@ void CenterOnScreen(QWidget& widget) {
     QMargins frame;
     if (const QWindow* window = widget.windowHandle()) frame = window->frameMargins();
     const QRect area = screen->availableGeometry();
+    // A window larger than the area (a large design at a screen scale of 2, say) shrinks to fit
+    // it, down to its own minimum size; what still does not fit keeps its top-left corner, with
+    // the title bar, inside the area.
+    const QSize room(std::max(area.width() - frame.left() - frame.right(), 0),
+                     std::max(area.height() - frame.top() - frame.bottom(), 0));
+    if (widget.width() > room.width() || widget.height() > room.height())
+        widget.resize(widget.size().boundedTo(room));
     const int width = widget.width() + frame.left() + frame.right();
     const int height = widget.height() + frame.top() + frame.bottom();
-    widget.move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    widget.move(area.x() + std::max((area.width() - width) / 2, 0),
+                area.y() + std::max((area.height() - height) / 2, 0));
 }

@@ -20,7 +20,7 @@ constexpr int kMainWidth = 675;
 constexpr int kMainHeight = 473;
 constexpr int kSectionsWidth = 233;
 constexpr int kToolBarHeight = 29;
-constexpr int kStatusPanelWidths[2] = {500, 150};
+constexpr int kStatusPanelWidths[3] = {500, 150, 150};
 // The Find/Replace dialog: designed outer size 316 x 233; the window frame of the system it was
 // designed on took 8 pixels across and 27 down, which leaves this client area for the controls.
 constexpr int kFindReplaceWidth = 316 - 8;
@@ -32,7 +32,8 @@ constexpr int kAboutWidth = 433;
 constexpr int kAboutHeight = 228;
 }  // namespace FormGeometry
 
-// Moves the top-level window widget to the middle of the available area of its screen.
+// Moves the top-level window widget to the middle of the available area of its screen; a window
+// larger than that area first shrinks to fit it (not below its minimum size).
 void CenterOnScreen(QWidget& widget);
 
 // A new control of type T in parent, named name, at its designed place and size.

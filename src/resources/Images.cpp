@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <iterator>
+#include <array>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void InitImageResources() {
@@ -14,35 +14,38 @@ static void InitImageResources() {
 }
 
 namespace {
-constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// The pictures of il1 by index, named after what they show.
+constexpr std::array<const char*, kImageListCount> kImageNames = {
+    "document", "section",       "key",
+    "tag",      "gear",          "clock",
+    "help",     "folder-open",   "save",
+    "edit",     "refresh",       "warning",
+    "close",    "switch-editor", "external",
+    "add",      "new",           "delete",
+    "folder",   "find",          "find-next",
+    "replace",  "cut",           "copy",
+    "paste",    "undo",          "delete-selection",
+    "about",
+};
+
+QString ImagePath(const char* name) {
+    return QStringLiteral(":/images/%1.svg").arg(QLatin1String(name));
 }
+
+}  // namespace
 
 QIcon ImageListIcon(int index) {
     if (index < 0 || index >= kImageListCount) return QIcon();
     InitImageResources();
-    return QIcon(QStringLiteral(":/images/il1_%1.png").arg(index, 2, 10, QChar(u'0')));
+    return QIcon(ImagePath(kImageNames[static_cast<std::size_t>(index)]));
 }
 
 QIcon ProgramIcon() {
     InitImageResources();
-    QIcon icon;
-    for (int size : kProgramIconSizes) {
-        icon.addFile(QStringLiteral(":/images/dazirever_%1.png").arg(size), QSize(size, size));
-    }
-    return icon;
+    return QIcon(ImagePath("dazirever"));
 }
 
-QPixmap ProgramPicture(int size) {
-    InitImageResources();
-    // The smallest drawn size that is not smaller than size: scaling down keeps it sharp.
-    int drawn = kProgramIconSizes[std::size(kProgramIconSizes) - 1];
-    for (int candidate : kProgramIconSizes) {
-        if (candidate >= size) {
-            drawn = candidate;
-            break;
-        }
-    }
-    QPixmap picture(QStringLiteral(":/images/dazirever_%1.png").arg(drawn));
-    if (drawn == size) return picture;
-    return picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+QPixmap ProgramPicture(int size, qreal devicePixelRatio) {
+    return ProgramIcon().pixmap(QSize(size, size), devicePixelRatio);
 }

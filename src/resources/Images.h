@@ -1,6 +1,7 @@
 #pragma once
 // The editor's pictures, built into the program as Qt resources (no icon theme needed): the
-// image list il1 of 28 pictures of 16 x 16 pixels, and the program icon.
+// image list il1 of 28 pictures and the program icon. All are SVG, drawn sharp at any size and
+// screen scale; the 16 x 16 design size is the one menus and the toolbar ask for.
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,9 +12,9 @@ constexpr int kImageListCount = 28;
 // The picture at index of il1; a null icon for an index outside 0..27.
 QIcon ImageListIcon(int index);
 
-// The program icon, with every size it is drawn at (16 to 256 pixels).
+// The program icon.
 QIcon ProgramIcon();
 
-// The program icon as one picture of size x size pixels (scaled down from the next larger
-// drawn size when size is not one of them).
-QPixmap ProgramPicture(int size);
+// The program icon as one picture of size x size pixels at the screen's scale (a picture of
+// size x size device-independent pixels with devicePixelRatio pixels each).
+QPixmap ProgramPicture(int size, qreal devicePixelRatio = 1.0);
