@@ -106,6 +106,55 @@ std::string ChooseSettingsDir(const std::string& exeDir, const std::string& conf
     return WithTrailingSlash(configDir);
 }
 
+bool IsInstalledProgramDir(const std::string& exeDir) {
+    return !exeDir.empty() &&
+           access((WithTrailingSlash(exeDir) +
+                   "../share/applications/org.example.dazirever.DazIrever.desktop")
+                      .c_str(),
+                  F_OK) == 0;
+}
+
 std::string SettingsDir() {
-    return ChooseSettingsDir(ExecutableDir(), UserConfigDir());
+    // An installed program keeps its settings per user: as root it would write into /usr/bin.
+    const std::string exeDir = ExecutableDir();
+    return ChooseSettingsDir(IsInstalledProgramDir(exeDir) ? std::string() : exeDir,
+                             UserConfigDir());
+}
+
+namespace {
+
+// $variable when it holds an absolute path (a relative value is invalid by the XDG rules and
+// is ignored), else fallback below the home folder; with a trailing "/". Empty without a home.
+std::string XdgHome(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
+    if (xdg != nullptr && xdg[0] == '/') return WithTrailingSlash(xdg);
+    const std::string home = HomeDir();
+    if (home.empty()) return {};
+    return WithTrailingSlash(WithTrailingSlash(home) + fallback);
+}
+
+}  // namespace
+
+std::string UserConfigHome() {
+    return XdgHome("XDG_CONFIG_HOME", ".config");
+}
+
+std::string UserDataHome() {
+    return XdgHome("XDG_DATA_HOME", ".local/share");
+}
+
+std::vector<std::string> SystemDataDirs() {
+    const char* xdg = std::getenv("XDG_DATA_DIRS");
+    const std::string list =
+        (xdg != nullptr && xdg[0] != '\0') ? std::string(xdg) : "/usr/local/share/:/usr/share/";
+    std::vector<std::string> dirs;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t colon = list.find(':', start);
+        const std::string dir = list.substr(start, colon - start);
+        if (!dir.empty() && dir[0] == '/') dirs.push_back(WithTrailingSlash(dir));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    return dirs;
 }

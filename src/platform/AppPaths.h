@@ -2,6 +2,7 @@
 // Where the program finds itself and keeps its files. Folders are returned with a trailing "/".
 
 #include <string>
+#include <vector>
 
 // The full path of the running executable (/proc/self/exe); empty when the system cannot tell.
 std::string ExecutablePath();
@@ -31,5 +32,21 @@ bool ForceDirectories(const std::string& dir);
 // cannot be made shows up later as the error of the first file written there.
 std::string ChooseSettingsDir(const std::string& exeDir, const std::string& configDir);
 
-// ChooseSettingsDir(ExecutableDir(), UserConfigDir()).
+// Whether exeDir is the folder of an installed program: our desktop entry is installed in
+// ../share/applications/ beside it (as in /usr/bin and /usr/share).
+bool IsInstalledProgramDir(const std::string& exeDir);
+
+// ChooseSettingsDir(ExecutableDir(), UserConfigDir()); for an installed program always
+// UserConfigDir().
 std::string SettingsDir();
+
+// The user's folder for settings: $XDG_CONFIG_HOME when that variable holds an absolute path,
+// else ~/.config/ (home from $HOME, else the password database). Empty without a home folder.
+std::string UserConfigHome();
+
+// The user's folder for data files: $XDG_DATA_HOME when absolute, else ~/.local/share/.
+std::string UserDataHome();
+
+// The system's data folders in order of preference: the absolute entries of $XDG_DATA_DIRS,
+// else /usr/local/share/ and /usr/share/.
+std::vector<std::string> SystemDataDirs();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/AppPaths.h"
 #include "platform/Registry.h"
@@ -142,6 +143,36 @@ TEST(AppPathsTest, ForceDirectoriesMakesEveryMissingLevel) {
     EXPECT_FALSE(ForceDirectories(dir.File("file")));
     EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));
     EXPECT_FALSE(ForceDirectories(""));
+}
+
+TEST(AppPathsTest, XdgHomesAndDataDirsFollowTheVariablesThenDefaults) {
+    TTempDir dir;
+    TScopedEnv home("HOME", dir.Path());
+    {
+        TScopedEnv data("XDG_DATA_HOME", dir.File("data"));
+        TScopedEnv config("XDG_CONFIG_HOME", dir.File("config"));
+        TScopedEnv dirs("XDG_DATA_DIRS", std::string("/opt/share:relative:/usr/share/"));
+        EXPECT_EQ(UserDataHome(), dir.File("data/"));
+        EXPECT_EQ(UserConfigHome(), dir.File("config/"));
+        EXPECT_EQ(SystemDataDirs(), (std::vector<std::string>{"/opt/share/", "/usr/share/"}));
+    }
+    TScopedEnv data("XDG_DATA_HOME", std::string("relative"));
+    TScopedEnv config("XDG_CONFIG_HOME", std::optional<std::string>());
+    TScopedEnv dirs("XDG_DATA_DIRS", std::string(""));
+    EXPECT_EQ(UserDataHome(), dir.File(".local/share/"));
+    EXPECT_EQ(UserConfigHome(), dir.File(".config/"));
+    EXPECT_EQ(SystemDataDirs(), (std::vector<std::string>{"/usr/local/share/", "/usr/share/"}));
+}
+
+TEST(AppPathsTest, AnInstalledProgramsFolderIsKnownByItsDesktopEntry) {
+    TTempDir dir;
+    std::filesystem::create_directories(dir.File("usr/bin"));
+    EXPECT_FALSE(IsInstalledProgramDir(dir.File("usr/bin/")));
+    std::filesystem::create_directories(dir.File("usr/share/applications"));
+    WriteBytes(dir.File("usr/share/applications/org.example.dazirever.DazIrever.desktop"), "");
+    EXPECT_TRUE(IsInstalledProgramDir(dir.File("usr/bin/")));
+    EXPECT_TRUE(IsInstalledProgramDir(dir.File("usr/bin")));
+    EXPECT_FALSE(IsInstalledProgramDir(""));
 }
 
 }  // namespace
