@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/AppPaths.h"
+#include "platform/Process.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -15,7 +16,20 @@ constexpr std::string_view kFileExtsKey =
 
 std::unique_ptr<TAssociation> FileAssociation;
 
-TAssociation::TAssociation() : TAssociation(ExecutablePath(), DefaultRegistryStorePath()) {}
+TAssociation::TAssociation()
+    : TAssociation(ExecutablePath(), DefaultRegistryStorePath(), TDesktopPlaces::FromEnvironment(),
+                   [](const std::string& program, const std::vector<std::string>& arguments) {
+                       RunProgram(program, arguments);  // a missing program is skipped
+                   }) {}
+
+TAssociation::TAssociation(std::string exePath, std::string registryStore, TDesktopPlaces places,
+                           TDesktopAssociation::TRunner run)
+    : TAssociation(exePath, std::move(registryStore)) {
+    FDesktop = std::make_unique<TDesktopAssociation>(std::move(exePath), std::move(places),
+                                                     std::move(run));
+}
+
+TAssociation::~TAssociation() = default;
 
 TAssociation::TAssociation(std::string exePath, std::string registryStore)
     : FRegistryStore(std::move(registryStore)) {
@@ -29,22 +43,26 @@ TAssociation::TAssociation(std::string exePath, std::string registryStore)
 }
 
 void TAssociation::Associate(std::string_view ext, bool enable) {
-    TRegistry registry(FRegistryStore);  // released on every path, closing any open key
-    FExtensionKey = std::string(kFileExtsKey) + std::string(ext);
-    if (enable) {
-        if (registry.OpenRegKey(FApplicationKey + FCommandSubKey, true)) {
-            registry.WriteRegString("", FCommandLine);
+    {
+        TRegistry registry(FRegistryStore);  // released on every path, closing any open key
+        FExtensionKey = std::string(kFileExtsKey) + std::string(ext);
+        if (enable) {
+            if (registry.OpenRegKey(FApplicationKey + FCommandSubKey, true)) {
+                registry.WriteRegString("", FCommandLine);
+                registry.CloseRegKey();
+            }
+            if (registry.OpenRegKey(FExtensionKey, true)) {
+                registry.WriteRegString("Application", FExeName);
+                registry.CloseRegKey();
+            }
+        } else {
+            if (registry.RegKeyExists(FApplicationKey)) registry.DeleteRegKey(FApplicationKey);
+            if (registry.OpenRegKey(FExtensionKey, false))
+                registry.WriteRegString("Application", "");
             registry.CloseRegKey();
         }
-        if (registry.OpenRegKey(FExtensionKey, true)) {
-            registry.WriteRegString("Application", FExeName);
-            registry.CloseRegKey();
-        }
-    } else {
-        if (registry.RegKeyExists(FApplicationKey)) registry.DeleteRegKey(FApplicationKey);
-        if (registry.OpenRegKey(FExtensionKey, false)) registry.WriteRegString("Application", "");
-        registry.CloseRegKey();
     }
+    if (FDesktop) FDesktop->Associate(ext, enable);
 }
 
 void CreateGlobalAssociation() {

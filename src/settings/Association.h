@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "settings/DesktopAssociation.h"
+
 class TAssociation final {
 public:
-    // For the running executable and the current user's registry store.
+    // For the running executable, the current user's registry store and desktop.
     TAssociation();
-    // For the executable exePath and the registry store file registryStore (tests, tools).
+    // For the executable exePath and the registry store file registryStore only (tests, tools).
     TAssociation(std::string exePath, std::string registryStore);
+    // The same, and the desktop's files at places (run starts the database update programs).
+    TAssociation(std::string exePath, std::string registryStore, TDesktopPlaces places,
+                 TDesktopAssociation::TRunner run);
+    ~TAssociation();
 
     // Registers (enable) or unregisters the extension ext, given without its leading "." and
     // used exactly as passed. Registering writes the open command into the program's
@@ -20,7 +26,8 @@ public:
     // deletes the program's Applications key (shared by all extensions) and empties the
     // extension's "Application" value. Keys that cannot be opened are skipped silently;
     // ERegistryException "Failed to set data for '%s'" when a value cannot be written, and
-    // ERegistryException when the registry store cannot be read.
+    // ERegistryException when the registry store cannot be read. Then, in the same step, the
+    // desktop is told (TDesktopAssociation), where one was given.
     void Associate(std::string_view ext, bool enable);
 
 private:
@@ -30,6 +37,7 @@ private:
     std::string FExeName;
     std::string FCommandSubKey;
     std::string FRegistryStore;
+    std::unique_ptr<TDesktopAssociation> FDesktop;
 };
 
 // The global instance, present between CreateGlobalAssociation and DestroyGlobalAssociation.
