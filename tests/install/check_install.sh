@@ -14,6 +14,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for program in DazIrever dazirever-cli; do
     [ -x "$root/usr/bin/$program" ] || fail "no program /usr/bin/$program"
 done
+"$root/usr/bin/dazirever-cli" --help >/dev/null || fail "the installed dazirever-cli does not run"
 
 desktop_entry=$share/applications/$id.desktop
 desktop-file-validate "$desktop_entry" || fail "desktop-file-validate $desktop_entry"
