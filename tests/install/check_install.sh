@@ -2,9 +2,9 @@
 # Installs the build into a temporary root and checks what a desktop reads from it: the
 # programs, the desktop entry, the icons, the MIME type, the metainfo and the man pages, each
 # validated by the desktop's own tools.
-# Usage: check_install.sh BUILD_DIR APP_ID
+# Usage: check_install.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 version=$3
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
@@ -14,7 +14,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for program in DazIrever dazirever-cli; do
     [ -x "$root/usr/bin/$program" ] || fail "no program /usr/bin/$program"
 done
-"$root/usr/bin/dazirever-cli" --help >/dev/null || fail "the installed dazirever-cli does not run"
+# Both installed programs run and name their version.
+[ "$("$root/usr/bin/dazirever-cli" --version)" = "dazirever-cli $version" ] ||
+    fail "the installed dazirever-cli --version"
+[ "$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/DazIrever" --version)" = "DazIrever $version" ] ||
+    fail "the installed DazIrever --version"
 
 desktop_entry=$share/applications/$id.desktop
 desktop-file-validate "$desktop_entry" || fail "desktop-file-validate $desktop_entry"
