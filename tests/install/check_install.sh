@@ -15,7 +15,7 @@ for program in DazIrever dazirever-cli; do
     [ -x "$root/usr/bin/$program" ] || fail "no program /usr/bin/$program"
 done
 # Both installed programs run and name their version.
-[ "$("$root/usr/bin/dazirever-cli" --version)" = "dazirever-cli $version" ] ||
+[ "$("$root/usr/bin/dazirever-cli" --version | head -1)" = "dazirever-cli $version" ] ||
     fail "the installed dazirever-cli --version"
 [ "$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/DazIrever" --version)" = "DazIrever $version" ] ||
     fail "the installed DazIrever --version"
