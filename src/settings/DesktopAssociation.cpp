@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ini/Errors.h"
+#include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 #include "platform/AppPaths.h"

@@ -8,8 +8,8 @@
 
 #include "about/AboutForm.h"
 #include "editor/EditorFixture.h"
-#include "platform/Shell.h"
 #include "resources/Images.h"
+#include "support/RecordingShell.h"
 
 namespace {
 

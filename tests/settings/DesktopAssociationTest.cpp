@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "SettingsTestSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/Process.h"
 #include "settings/DesktopAssociation.h"
+#include "support/Environment.h"
 #include "support/TestFiles.h"
 
 namespace {
