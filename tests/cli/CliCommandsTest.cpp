@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -443,16 +445,20 @@ class CliUnreadableTest : public CliTest, public testing::WithParamInterface<TUn
 TEST_P(CliUnreadableTest, IsTheOpenErrorAndNothingIsWritten) {
     std::string path;
     bool asNobody = false;
+    int reason = 0;
     switch (GetParam().Kind) {
         case TUnreadable::LoopingLinks:
+            reason = ELOOP;
             path = Dir.File("loop.ini");
             ASSERT_EQ(symlink("loop2.ini", path.c_str()), 0);
             ASSERT_EQ(symlink("loop.ini", Dir.File("loop2.ini").c_str()), 0);
             break;
         case TUnreadable::NameTooLong:
+            reason = ENAMETOOLONG;
             path = Dir.File(std::string(300, 'n') + ".ini");
             break;
         case TUnreadable::FolderWithoutAccess:
+            reason = EACCES;
             ASSERT_EQ(mkdir(Dir.File("locked").c_str(), 0700), 0);
             path = Dir.File("locked/doc.ini");
             WriteBytes(path, kDoc);
@@ -476,7 +482,8 @@ TEST_P(CliUnreadableTest, IsTheOpenErrorAndNothingIsWritten) {
     chmod(Dir.File("locked").c_str(), 0700);
     EXPECT_EQ(r.Exit, CliError);
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, "dazirever-cli: Cannot open file " + path + "\n");
+    EXPECT_EQ(r.Err,
+              "dazirever-cli: Cannot open file " + path + ": " + std::strerror(reason) + "\n");
     EXPECT_EQ(FolderListing(Dir.Path()), before);
     if (asNobody) {
         EXPECT_EQ(ReadBytes(path), kDoc);

@@ -83,12 +83,10 @@ TEST(FileLockTest, AReadOnlyFolderStillLocks) {
     if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user";
 }
 
-// A save puts a new file in place of the locked one. A writer that waited meanwhile must end up
-// holding the lock of the new file, or a third writer could take that one at the same time.
-TEST(FileLockTest, AWaiterEndsUpHoldingTheFileThatReplacedTheLockedOne) {
-    TTempDir dir;
-    const std::string path = dir.File("a.ini");
-    WriteBytes(path, "old");
+// While one holder keeps the lock on path, a writer waits for it; then change puts a new file
+// at path and the holder lets go. The writer that waited must end up holding the lock of the
+// new file, or a third writer could take that one at the same time.
+void ExpectWaiterHoldsTheNewFile(const std::string& path, const std::function<void()>& change) {
     TFileLock first;
     ASSERT_EQ(first.Acquire(path, kNoWait), TLockResult::Locked);
 
@@ -96,8 +94,7 @@ TEST(FileLockTest, AWaiterEndsUpHoldingTheFileThatReplacedTheLockedOne) {
     TFileLock second;
     std::thread waiter([&] { waited = second.Acquire(path, milliseconds{60000}); });
     std::this_thread::sleep_for(milliseconds(50));
-    WriteBytes(dir.File("a.ini.tmp"), "new");
-    ASSERT_EQ(std::rename(dir.File("a.ini.tmp").c_str(), path.c_str()), 0);
+    change();
     first.Release();
     waiter.join();
 
@@ -106,25 +103,22 @@ TEST(FileLockTest, AWaiterEndsUpHoldingTheFileThatReplacedTheLockedOne) {
     EXPECT_EQ(third.Acquire(path, kNoWait), TLockResult::Busy);
 }
 
-// A writer that waited on the folder of a file not made yet, while another made it, ends up
-// holding the new file.
+// A save puts a new file in place of the locked one.
+TEST(FileLockTest, AWaiterEndsUpHoldingTheFileThatReplacedTheLockedOne) {
+    TTempDir dir;
+    const std::string path = dir.File("a.ini");
+    WriteBytes(path, "old");
+    ExpectWaiterHoldsTheNewFile(path, [&] {
+        WriteBytes(dir.File("a.ini.tmp"), "new");
+        ASSERT_EQ(std::rename(dir.File("a.ini.tmp").c_str(), path.c_str()), 0);
+    });
+}
+
+// A writer that waited on the folder of a file not made yet, while another made it.
 TEST(FileLockTest, AWaiterOnAFileNotMadeYetEndsUpHoldingTheFileOnceMade) {
     TTempDir dir;
     const std::string path = dir.File("new.ini");
-    TFileLock first;
-    ASSERT_EQ(first.Acquire(path, kNoWait), TLockResult::Locked);
-
-    TLockResult waited = TLockResult::Busy;
-    TFileLock second;
-    std::thread waiter([&] { waited = second.Acquire(path, milliseconds{60000}); });
-    std::this_thread::sleep_for(milliseconds(50));
-    WriteBytes(path, "made");
-    first.Release();
-    waiter.join();
-
-    ASSERT_EQ(waited, TLockResult::Locked);
-    TFileLock third;
-    EXPECT_EQ(third.Acquire(path, kNoWait), TLockResult::Busy);
+    ExpectWaiterHoldsTheNewFile(path, [&] { WriteBytes(path, "made"); });
 }
 
 // Nothing is read back and rewritten in a pipe or a folder: no lock is taken there, and the
