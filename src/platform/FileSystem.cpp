@@ -11,8 +11,8 @@
 #include <cstring>
 #include <random>
 
-#include "platform/Memory.h"
 #include "platform/FileAttributes.h"
+#include "platform/Memory.h"
 #include "platform/PathRules.h"
 #include "platform/RecoveryCopy.h"
 #include "platform/SignalCleanup.h"
