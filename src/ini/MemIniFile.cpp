@@ -9,6 +9,7 @@
 
 #include "base/Errors.h"
 #include "base/TextRules.h"
+#include "ini/DocumentJournal.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -59,6 +60,7 @@ TMemIniFile::TMemIniFile(TMemIniFile&& other) noexcept = default;
 TMemIniFile& TMemIniFile::operator=(TMemIniFile&& other) noexcept = default;
 
 void TMemIniFile::Clear() {
+    ++FGeneration;
     FSectionNames.Clear();
     FSectionLines.clear();
     FOrigins.clear();
@@ -205,7 +207,9 @@ int TMemIniFile::FindSection(std::string_view section) const {
 THashedStringList& TMemIniFile::AddSection(std::string_view section) {
     FSectionNames.Add(section);
     FOrigins.emplace_back();
-    return FSectionLines.emplace_back();
+    THashedStringList& lines = FSectionLines.emplace_back();
+    if (FJournal) FJournal->SectionAdded(FSectionNames.Count() - 1);
+    return lines;
 }
 
 // Lists handed out borrow lines from the read buffers: they keep those buffers alive.
@@ -234,9 +238,17 @@ void TMemIniFile::WriteString(std::string_view section, std::string_view key,
     line.append(key).append(1, '=').append(value);
     const int existing = lines.IndexOfKey(key);
     if (existing >= 0) {
+        // The same bytes again change nothing (and record nothing).
+        if (lines[existing] == line) return;
+        if (FJournal) {
+            FJournal->LineReplaced(index < 0 ? SectionCount() - 1 : index, existing,
+                                   lines.FItems[static_cast<std::size_t>(existing)].Clone());
+        }
         lines.Put(existing, line);
     } else {
         lines.Add(line);
+        if (FJournal)
+            FJournal->LineAppended(index < 0 ? SectionCount() - 1 : index, lines.Count() - 1);
     }
 }
 
@@ -274,6 +286,14 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
 void TMemIniFile::EraseSection(std::string_view section) {
     const int index = FindSection(section);
     if (index < 0) return;
+    if (FJournal) {
+        TListText name;
+        THashedStringList lines;
+        TSectionOrigin origin;
+        TakeSection(index, name, lines, origin);
+        FJournal->SectionRemoved(index, std::move(name), std::move(lines), std::move(origin));
+        return;
+    }
     FSectionNames.Delete(index);
     FSectionLines.erase(FSectionLines.begin() + index);
     FOrigins.erase(FOrigins.begin() + index);
@@ -299,17 +319,105 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
     const int line = lines.IndexOfKey(key);
     if (line < 0) return;
-    lines.Delete(line);
-    TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(index)];
-    const auto number = static_cast<std::uint32_t>(line);
-    if (number < origin.KeptCount()) {
-        if (!origin.Kept) {
-            origin.Kept = std::make_unique<std::vector<std::uint32_t>>(origin.Read);
-            for (std::uint32_t i = 0; i < origin.Read; ++i)
-                (*origin.Kept)[i] = i;
-        }
-        origin.Kept->erase(origin.Kept->begin() + line);
+    if (FJournal) {
+        std::vector<TListText> texts;
+        std::vector<std::uint32_t> numbers;
+        bool identity = false;
+        TakeLines(index, line, 1, texts, numbers, identity);
+        FJournal->LineRemoved(index, line, std::move(texts.front()), std::move(numbers), identity);
+        return;
     }
+    lines.Delete(line);
+    FOrigins[static_cast<std::size_t>(index)].Remove(static_cast<std::uint32_t>(line), 1, nullptr);
+}
+
+void TMemIniFile::TSectionOrigin::Remove(std::uint32_t line, std::uint32_t count,
+                                         std::vector<std::uint32_t>* taken) {
+    const std::uint32_t kept = KeptCount();
+    if (line >= kept) return;
+    const std::uint32_t n = std::min(count, kept - line);
+    if (!Kept) {
+        Kept = std::make_unique<std::vector<std::uint32_t>>(Read);
+        for (std::uint32_t i = 0; i < Read; ++i)
+            (*Kept)[i] = i;
+    }
+    const auto first = Kept->begin() + line;
+    if (taken) taken->assign(first, first + n);
+    Kept->erase(first, first + n);
+}
+
+void TMemIniFile::TSectionOrigin::Restore(std::uint32_t line, std::vector<std::uint32_t>& numbers,
+                                          bool identity) {
+    if (numbers.empty()) return;
+    if (identity) {
+        // Every line read is back where it was: no list of numbers is needed.
+        Kept.reset();
+    } else {
+        Kept->insert(Kept->begin() + line, numbers.begin(), numbers.end());
+    }
+    numbers.clear();
+    numbers.shrink_to_fit();
+}
+
+// ---- Exact inverses for the journal ----------------------------------------------------------
+
+void TMemIniFile::InsertSectionAt(int index, TListText name, THashedStringList lines,
+                                  TSectionOrigin origin) {
+    FSectionNames.CheckIndex(index, true);
+    FSectionNames.FItems.insert(FSectionNames.FItems.begin() + index, std::move(name));
+    FSectionNames.Changed();
+    FSectionLines.insert(FSectionLines.begin() + index, std::move(lines));
+    FOrigins.insert(FOrigins.begin() + index, std::move(origin));
+}
+
+void TMemIniFile::TakeSection(int index, TListText& name, THashedStringList& lines,
+                              TSectionOrigin& origin) {
+    FSectionNames.CheckIndex(index);
+    const auto at = static_cast<std::size_t>(index);
+    name = std::move(FSectionNames.FItems[at]);
+    lines = std::move(FSectionLines[at]);
+    origin = std::move(FOrigins[at]);
+    FSectionNames.Delete(index);
+    FSectionLines.erase(FSectionLines.begin() + index);
+    FOrigins.erase(FOrigins.begin() + index);
+}
+
+void TMemIniFile::InsertLines(int section, int line, std::vector<TListText>& texts,
+                              std::vector<std::uint32_t>& numbers, bool identity) {
+    FSectionNames.CheckIndex(section);
+    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    lines.CheckIndex(line, true);
+    lines.FItems.insert(lines.FItems.begin() + line, std::make_move_iterator(texts.begin()),
+                        std::make_move_iterator(texts.end()));
+    texts.clear();
+    lines.Changed();
+    FOrigins[static_cast<std::size_t>(section)].Restore(static_cast<std::uint32_t>(line), numbers,
+                                                        identity);
+}
+
+void TMemIniFile::TakeLines(int section, int line, int count, std::vector<TListText>& texts,
+                            std::vector<std::uint32_t>& numbers, bool& identity) {
+    FSectionNames.CheckIndex(section);
+    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    lines.CheckIndex(line);
+    lines.CheckIndex(static_cast<long long>(line) + count, true);
+    const auto first = lines.FItems.begin() + line;
+    texts.assign(std::make_move_iterator(first), std::make_move_iterator(first + count));
+    lines.FItems.erase(first, first + count);
+    // A section emptied this way (a rename undone) keeps no room for its former lines.
+    if (lines.FItems.empty()) std::vector<TListText>().swap(lines.FItems);
+    lines.Changed();
+    TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(section)];
+    identity = !origin.Kept;
+    origin.Remove(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(count), &numbers);
+}
+
+void TMemIniFile::SwapLine(int section, int line, TListText& text) {
+    FSectionNames.CheckIndex(section);
+    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    lines.CheckIndex(line);
+    std::swap(lines.FItems[static_cast<std::size_t>(line)], text);
+    lines.Changed();
 }
 
 template <typename Sink>

@@ -15,6 +15,8 @@
 #include "ini/StringList.h"
 #include "ini/TextEncoding.h"
 
+class TDocumentJournal;
+
 class TMemIniFile final : public TCustomIniFile {
 public:
     // Sets Path and loads the file; empty when path is empty, names nothing or names a folder.
@@ -65,6 +67,17 @@ public:
     std::uint64_t TextSize() const;
 
     int SectionCount() const { return FSectionNames.Count(); }
+    // The index of the section that lookups find for section (the last of that name); -1.
+    int SectionIndex(std::string_view section) const { return FindSection(section); }
+    // The stored name of section index; EStringListError outside 0..SectionCount()-1.
+    std::string_view SectionName(int index) const { return FSectionNames[index]; }
+
+    // Every change of the model made while journal is attached (null detaches) is recorded in
+    // it, so that it can be undone exactly, down to what keep-layout saving knows of each
+    // section's place in the text read. Loading (LoadFromText, ChangePath with reload) is not
+    // recorded. Not owned.
+    void SetJournal(TDocumentJournal* journal) { FJournal = journal; }
+    TDocumentJournal* Journal() const { return FJournal; }
     // Whether the file began with a UTF-8 byte-order mark; Save writes it back first.
     bool HasByteOrderMark() const { return FEncoding == TFileEncoding::Utf8Bom; }
     // The file's mark and encoding; Save writes the same.
@@ -72,6 +85,9 @@ public:
     // The file's line end ("\r\n", "\n" or "\r"): its first one, CR LF when it has none. Lines
     // that keep-layout saving adds or changes end with it.
     std::string_view LineEnd() const { return FLineEnd; }
+    // Changes each time the model is replaced by a load (journals of the model before it no
+    // longer apply).
+    std::uint64_t Generation() const { return FGeneration; }
 
 private:
     // Where a section stands in the text read, for keep-layout saving. The lines read stay the
@@ -88,7 +104,26 @@ private:
             return Kept ? static_cast<std::uint32_t>(Kept->size()) : Read;
         }
         std::uint32_t KeptLine(std::uint32_t i) const { return Kept ? (*Kept)[i] : i; }
+        // Lines [line, line + count) of the section are gone: those among the lines read leave
+        // Kept, their numbers moved to taken when it is given.
+        void Remove(std::uint32_t line, std::uint32_t count, std::vector<std::uint32_t>* taken);
+        // Undoes Remove: numbers go back before line; identity: Kept was absent before.
+        void Restore(std::uint32_t line, std::vector<std::uint32_t>& numbers, bool identity);
     };
+
+    friend class TDocumentJournal;
+
+    // The journal's exact inverses: a section put back at its place, lines put back at theirs,
+    // a line's text exchanged; each moves texts and origins, copying none.
+    void InsertSectionAt(int index, TListText name, THashedStringList lines, TSectionOrigin origin);
+    void TakeSection(int index, TListText& name, THashedStringList& lines, TSectionOrigin& origin);
+    // numbers: the lines' numbers among the lines read, if they were read (identity as for
+    // TSectionOrigin::Restore).
+    void InsertLines(int section, int line, std::vector<TListText>& texts,
+                     std::vector<std::uint32_t>& numbers, bool identity);
+    void TakeLines(int section, int line, int count, std::vector<TListText>& texts,
+                   std::vector<std::uint32_t>& numbers, bool& identity);
+    void SwapLine(int section, int line, TListText& text);
 
     void Clear();
     void LoadFile();
@@ -113,4 +148,6 @@ private:
     TFileEncoding FEncoding = TFileEncoding::Plain;
     std::string_view FLineEnd = "\r\n";
     bool FKeepLayout = false;
+    TDocumentJournal* FJournal = nullptr;
+    std::uint64_t FGeneration = 0;
 };

@@ -419,3 +419,11 @@ std::string TStringList::Text() const {
     }
     return text;
 }
+
+std::size_t TStringList::MemoryBytes() const {
+    std::size_t bytes = FItems.capacity() * sizeof(TListText);
+    for (const TListText& item : FItems) {
+        if (item.Owned()) bytes += item.View().size();
+    }
+    return bytes;
+}

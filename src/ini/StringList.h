@@ -90,6 +90,10 @@ public:
     // Entries joined, each followed by CR LF (the document's line ends).
     std::string Text() const;
 
+    // Bytes the list keeps of its own: the entry array and the texts it owns (borrowed texts
+    // live in read buffers shared with others; the lookup indexes are not counted).
+    std::size_t MemoryBytes() const;
+
 protected:
     explicit TStringList(bool lastMatch);
 
