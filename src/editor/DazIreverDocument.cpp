@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <exception>
 
 #include "base/Errors.h"
@@ -134,6 +135,8 @@ std::unique_ptr<TMemIniFile> TfrmDazIrever::ReadDocument(const std::string& path
 
 // Makes document the current one and decides how its bytes are shown.
 void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
+    // The steps belong to the document they were made on.
+    ClearUndo();
     FIniFile = std::move(document);
     ++FDocumentVersion;
     bool utf8 = true;
@@ -421,6 +424,8 @@ void TfrmDazIrever::SetModified(bool value) {
     } else {
         if (windowTitle().startsWith('*')) setWindowTitle(windowTitle().mid(1));
         SetStatus(QString());
+        // The document as opened or saved: undoing back to here clears the mark again.
+        if (FUndoStack) FUndoStack->setClean();
     }
 }
 

@@ -132,6 +132,7 @@ TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
     CreateControls();
     CreateMenus();
     CreateToolBar();
+    CreateUndoCommands();
     FormCreate();
 }
 

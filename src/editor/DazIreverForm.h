@@ -7,6 +7,7 @@
 //   DazIreverSections.cpp  the sections pane
 //   DazIreverValues.cpp    the values grid and the raw text view
 //   DazIreverSearch.cpp    Find and Find Next over the search cursor (TSearchCursor)
+//   DazIreverUndo.cpp      document undo and redo
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,6 +28,9 @@ class IDialogs;
 class IShell;
 class ITraceSink;
 class QAction;
+class QUndoStack;
+class TDocumentStep;
+struct TStepData;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -78,7 +82,11 @@ public:
     // Opens path as the document, after offering to save the current one.
     void OpenFile(const std::string& path);
 
+    // The document's undo steps (read access for tests and tools).
+    const QUndoStack& UndoStack() const { return *FUndoStack; }
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Activation looks for a change of the document's file by another program.
     void changeEvent(QEvent* event) override;
@@ -192,6 +200,7 @@ private:
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
+    bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     void LoadMemo();
     TStringList MemoLines() const;
 
@@ -205,6 +214,37 @@ private:
     void DoFind();
     void ResetSearch();
     void actSearchFindNextExecute();
+
+    // ---- Document undo and redo (DazIreverUndo.cpp) ----
+    friend class TDocumentStep;
+    // What a step is, for its caption and for joining an added row's key and value into one.
+    enum class TStepKind { Sections, Entry, NewEntry, RawText };
+    // Records the document changes made while it lives as one undo step (none when nothing
+    // changed). Steps do not nest: an inner scope records into the outer one.
+    class TStepScope {
+    public:
+        TStepScope(TfrmDazIrever& form, TStepKind kind, const QString& caption, int row = -1);
+        ~TStepScope();
+        TStepScope(const TStepScope&) = delete;
+        TStepScope& operator=(const TStepScope&) = delete;
+
+    private:
+        TfrmDazIrever* FForm;
+    };
+    void CreateUndoCommands();
+    void BeginStep(TStepKind kind, const QString& caption, int row);
+    void EndStep();
+    void UndoChange();
+    void RedoChange();
+    // Undoes or redoes one step's changes and shows where they are.
+    void ReplayStep(TStepData& step, bool undo);
+    // Makes FSections and the section list the document's section names, when they are not.
+    void SyncSectionList();
+    void UpdateUndoCommands();
+    void ClearUndo();
+    // Drops the oldest steps while the steps keep more than the memory limit.
+    void TrimUndo();
+    QString StepName(std::string_view bytes) const;
 
     // ---- Surroundings ----
     IDialogs& FDialogs;
@@ -261,6 +301,14 @@ private:
     // document is unchanged.
     std::uint64_t FDocumentVersion = 0;
 
+    // Document undo: the steps, the step being recorded, and where an added row is filled.
+    QUndoStack* FUndoStack = nullptr;
+    std::shared_ptr<TStepData> FStep;
+    int FStepDepth = 0;
+    bool FReplaying = false;
+    const TDocumentStep* FFillStep = nullptr;
+    int FFillRow = -1;
+
     // ---- Controls ----
     QToolBar* tlb1 = nullptr;
     QSplitter* spl1 = nullptr;
@@ -307,6 +355,10 @@ private:
     QAction* mniDeleteValue = nullptr;
     QAction* mnRemoveMissinghistory = nullptr;
     QAction* mnAbout = nullptr;
+    QAction* actUndoChange = nullptr;
+    QAction* actRedoChange = nullptr;
+    // Ctrl+Z for actUndoChange while EditUndo1 does not take it.
+    QAction* FUndoChangeKey = nullptr;
     std::vector<QAction*> FHistoryItems;
     QPointer<QWidget> FTextControl;
     // Whether the clipboard holds text, kept from its change signal.

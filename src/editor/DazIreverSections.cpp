@@ -128,6 +128,11 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
         }
         return;
     }
+    const TStepScope step(
+        *this, TStepKind::Sections,
+        FRenaming
+            ? QString("rename section [%1] to [%2]").arg(StepName(FOldSection), StepName(name))
+            : QString("add section [%1]").arg(StepName(name)));
     if (!FRenaming) {
         FIniFile->WriteString(name, " ", "");
         FSections.Add(name);
@@ -138,7 +143,6 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
         if (FGridHasSection && FGridSection == FOldSection) FGridSection = name;
     }
     FSectionsChanged = true;
-    SetModified(true);
     vlValues->setEnabled(true);
     btnSwitchEditor->setEnabled(true);
 }
@@ -178,6 +182,8 @@ void TfrmDazIrever::DeleteSection() {
             TMsgButtons::OkCancel, TMsgIcon::Warning, TMsgResult::Ok) != TMsgResult::Ok) {
         return;
     }
+    const TStepScope step(*this, TStepKind::Sections,
+                          QString("delete section [%1]").arg(StepName(FSections[index])));
     Trace(Format("Delete Sections %s[%d]", {FSections[index], index}));
     FIniFile->EraseSection(FSections[index]);
     FSections.Delete(index);
@@ -186,7 +192,6 @@ void TfrmDazIrever::DeleteSection() {
     ClearValues();
     if (FTextMode) LoadMemo();
     FSectionsChanged = true;
-    SetModified(true);
 }
 
 void TfrmDazIrever::pmSectionsPopup() {

@@ -50,6 +50,7 @@ void TfrmDazIrever::RememberRow(int row) {
 
 // Each line shows as a row of its name and the value of the first line of that name.
 void TfrmDazIrever::FillValues(const TStringList& lines) {
+    FFillStep = nullptr;
     vlValues->SetSelection(1, 1, 1, 1);
     ClearValues();
     TStringList rows;
@@ -77,10 +78,12 @@ void TfrmDazIrever::ClearValues() {
 }
 
 void TfrmDazIrever::vlValuesSelectCell(int, int row, bool&) {
+    // Another row: the added row is filled, later edits are steps of their own.
+    if (row != FFillRow) FFillStep = nullptr;
     RememberRow(row);
 }
 
-void TfrmDazIrever::vlValuesValidate(int, int, const std::string& keyName,
+void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
                                      const std::string& keyValue) {
     Trace("-------------");
     if (keyName == FOldKey && keyValue == FOldValue) return;
@@ -88,8 +91,15 @@ void TfrmDazIrever::vlValuesValidate(int, int, const std::string& keyName,
     // unless the selection was moved with the keyboard (a move that does not show a section).
     if (lvSections->ItemIndex() < 0 || !FGridHasSection) return;
     const std::string section = FGridSection;
+    const bool newRow = FOldKey.empty() && FOldValue.empty();
+    // The row being filled after Insert is still an added entry.
+    const bool adding = newRow || (FFillStep && FFillRow == row);
+    const TStepScope step(*this, newRow ? TStepKind::NewEntry : TStepKind::Entry,
+                          QString(adding ? "add entry [%1] in [%2]" : "change entry [%1] in [%2]")
+                              .arg(StepName(keyName), StepName(section)),
+                          row);
     // A row that was empty when the cursor came to it has no line in the document.
-    if (keyName != FOldKey && !(FOldKey.empty() && FOldValue.empty())) {
+    if (keyName != FOldKey && !newRow) {
         Trace(Format("Del: %s[%s =%s] ", {section, FOldKey, keyValue}));
         FIniFile->DeleteKey(section, FOldKey);
     }
@@ -97,7 +107,6 @@ void TfrmDazIrever::vlValuesValidate(int, int, const std::string& keyName,
     FIniFile->WriteString(section, keyName, keyValue);
     FOldKey = keyName;
     FOldValue = keyValue;
-    SetModified(true);
 }
 
 void TfrmDazIrever::vlValuesMouseUp(Qt::MouseButton button, int x, int y) {
@@ -133,11 +142,13 @@ void TfrmDazIrever::DeleteValue() {
     vlValues->CommitPendingEdit();
     if (vlValues->Strings().Empty()) return;
     const std::string key = vlValues->Keys(vlValues->Row());
+    const TStepScope step(
+        *this, TStepKind::Entry,
+        QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FGridSection)));
     Trace(Format("DeleteKey:%s =", {key}));
     FIniFile->DeleteKey(FGridSection, key);
     vlValues->DeleteRow(vlValues->Row());
     RememberRow(vlValues->Row());
-    SetModified(true);
 }
 
 // ---- The raw text view -----------------------------------------------------------------------
@@ -231,10 +242,33 @@ void TfrmDazIrever::WriteBackMemo() {
     if (!FMemoHasSection) return;
     const std::string section = FMemoSection;
     const TStringList lines = MemoLines();
+    mmo1->document()->setModified(false);
+    if (MemoChangesNothing(section, lines)) return;
+    const TStepScope step(*this, TStepKind::RawText,
+                          QString("edit the raw text of [%1]").arg(StepName(section)));
     // An emptied memo leaves the section in the document, empty.
     FIniFile->ReplaceSectionLines(section, section, lines);
-    mmo1->document()->setModified(false);
     // The hidden grid's rows are out of date now; they are shown again on the way back.
     FGridStale = true;
-    SetModified(true);
+}
+
+// Whether writing lines back into section would leave the document as it is: the section is the
+// last one, named so, and holds exactly the lines that ReplaceSectionLines would store. (Writing
+// them anyway would also drop the section's place in the text read, which keep-layout saving
+// writes from.)
+bool TfrmDazIrever::MemoChangesNothing(const std::string& section, const TStringList& lines) {
+    const int index = FIniFile->SectionIndex(section);
+    if (index < 0 || index != FIniFile->SectionCount() - 1) return false;
+    if (FIniFile->SectionName(index) != section) return false;
+    TMemIniFile written("");
+    written.ReplaceSectionLines(section, section, lines);
+    TStringList before;
+    TStringList after;
+    FIniFile->GetSectionLines(section, before);
+    written.GetSectionLines(section, after);
+    if (before.Count() != after.Count()) return false;
+    for (int i = 0; i < before.Count(); ++i) {
+        if (before[i] != after[i]) return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void InitImageResources() {
@@ -39,6 +40,13 @@ QIcon ImageListIcon(int index) {
     if (index < 0 || index >= kImageListCount) return QIcon();
     InitImageResources();
     return QIcon(ImagePath(kImageNames[static_cast<std::size_t>(index)]));
+}
+
+QIcon CommandIcon(const char* name) {
+    const std::string_view wanted(name);
+    if (wanted != "undo-change" && wanted != "redo-change") return QIcon();
+    InitImageResources();
+    return QIcon(ImagePath(name));
 }
 
 QIcon ProgramIcon() {

@@ -1,7 +1,8 @@
 #pragma once
 // The editor's pictures, built into the program as Qt resources (no icon theme needed): the
-// image list il1 of 28 pictures and the program icon. All are SVG, drawn sharp at any size and
-// screen scale; the 16 x 16 design size is the one menus and the toolbar ask for.
+// image list il1 of 28 pictures, the pictures of the commands added beside it, and the program
+// icon. All are SVG, drawn sharp at any size and screen scale; the 16 x 16 design size is the
+// one menus and the toolbar ask for.
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,6 +12,10 @@ constexpr int kImageListCount = 28;
 
 // The picture at index of il1; a null icon for an index outside 0..27.
 QIcon ImageListIcon(int index);
+
+// A picture of a command that the image list has none for, by its name: "undo-change" and
+// "redo-change" (document undo and redo). A null icon for any other name.
+QIcon CommandIcon(const char* name);
 
 // The program icon.
 QIcon ProgramIcon();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +164,14 @@ bool TfrmFindReplace::eventFilter(QObject* watched, QEvent* event) {
         if (isActiveWindow()) FSelectFindText = false;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmFindReplace::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmFindReplace::showEvent(QShowEvent* event) {

@@ -36,11 +36,14 @@ public:
     // Shows or hides the Replace label and edit; "Replace All" stays visible.
     void ShowReplaceControls(bool show);
 
-    // Closing with any result (Ok, Cancel, Esc, the close button) first asks FormCloseQuery.
+    // Closing with any result (Ok, Cancel, the close button) first asks FormCloseQuery.
     void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // No button answers the Escape key: Esc leaves the dialog open (a dialog would take it as
+    // Cancel).
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -45,6 +45,10 @@ void TIniOptions::ReadOptions() {
     EnableAssociate = FIniFile->GetFlag(kOptions, "EnableAssociate", true);
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
     KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", false);
+    // Read only: kept by hand in the file (Edit Option), so that the described settings are the
+    // ones written back.
+    UndoMemoryLimit = FIniFile->GetNumber(kOptions, "UndoMemoryLimit", kDefaultUndoMemoryLimit);
+    if (UndoMemoryLimit < 1) UndoMemoryLimit = kDefaultUndoMemoryLimit;
     FIniFile->GetSectionLines(kAssociateList, AssociateList);
     if (AssociateList.Empty()) AssociateList.Add("ini=0");
     FIniFile->GetSectionKeys(kRecentFiles, RecentFiles);

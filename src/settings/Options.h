@@ -62,6 +62,10 @@ public:
     bool EnableAssociate = false;
     std::string ExternalEditor;
     bool LoadLastFile = false;
+    // Megabytes the editor's undo steps may keep ("UndoMemoryLimit" in section "Options", read
+    // only); past it the oldest steps are dropped.
+    static constexpr std::int32_t kDefaultUndoMemoryLimit = 256;
+    std::int32_t UndoMemoryLimit = kDefaultUndoMemoryLimit;
 };
 
 // The global instance, present between CreateGlobalOptions and DestroyGlobalOptions.

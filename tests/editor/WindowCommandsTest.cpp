@@ -60,6 +60,16 @@ struct TItem {
 class WindowCommandsTest : public QObject {
     Q_OBJECT
 
+    // The items that document undo adds to the designed menu and toolbar left out.
+    static QList<QAction*> WithoutUndoCommands(QList<QAction*> actions) {
+        actions.removeIf([](const QAction* action) {
+            const QString name = action->objectName();
+            return name == "mniUndoSeparator" || name == "btnUndoSeparator" ||
+                   name == "actUndoChange" || name == "actRedoChange";
+        });
+        return actions;
+    }
+
     static void VerifyItems(const QList<QAction*>& actions, const std::vector<TItem>& expected) {
         QCOMPARE(actions.size(), static_cast<qsizetype>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -128,7 +138,8 @@ private slots:
             {"ToolButton1", 27, ""},      {"ToolButton2", -1, ""},
             {"btn1", 12, "Close"},
         };
-        const QList<QAction*> actions = toolbar.actions();
+        // Undo Change and Redo Change follow at the end, after a separator (UndoTest).
+        const QList<QAction*> actions = WithoutUndoCommands(toolbar.actions());
         QCOMPARE(actions.size(), static_cast<qsizetype>(expected.size()));
         for (std::size_t i = 0; i < expected.size(); ++i) {
             QAction* action = actions[static_cast<qsizetype>(i)];
@@ -172,20 +183,22 @@ private slots:
                                                      {"Open with External Editor", "Ctrl+E", -1},
                                                      {"-", "", -1},
                                                      {"Close", "", 12}});
-        VerifyItems(ui.Menu("mniEdit1").actions(), {{"&Copy", "Ctrl+C", 23},
-                                                    {"&Paste", "Ctrl+V", 24},
-                                                    {"Cu&t", "Ctrl+X", 22},
-                                                    {"&Undo", "Ctrl+Z", 25},
-                                                    {"Select &All", "Ctrl+A", -1},
-                                                    {"-", "", -1},
-                                                    {"&Find...", "Ctrl+F", 19},
-                                                    {"Find &Next", "F3", 20},
-                                                    {"&Replace", "", 21},
-                                                    {"-", "", -1},
-                                                    {"Remove missing history", "", -1}});
+        // Undo Change and Redo Change follow the standard edit items (UndoTest).
+        VerifyItems(WithoutUndoCommands(ui.Menu("mniEdit1").actions()),
+                    {{"&Copy", "Ctrl+C", 23},
+                     {"&Paste", "Ctrl+V", 24},
+                     {"Cu&t", "Ctrl+X", 22},
+                     {"&Undo", "Ctrl+Z", 25},
+                     {"Select &All", "Ctrl+A", -1},
+                     {"-", "", -1},
+                     {"&Find...", "Ctrl+F", 19},
+                     {"Find &Next", "F3", 20},
+                     {"&Replace", "", 21},
+                     {"-", "", -1},
+                     {"Remove missing history", "", -1}});
         VerifyItems(ui.Menu("MenuItem6").actions(),
                     {{"Options...", "", 4}, {"Edit Option", "", -1}, {"&About...", "", 27}});
-        const QList<QAction*> edit = ui.Menu("mniEdit1").actions();
+        const QList<QAction*> edit = WithoutUndoCommands(ui.Menu("mniEdit1").actions());
         QCOMPARE(edit[8], &ui.Action("actSearchReplace"));
         QVERIFY(!edit[8]->isVisible());
         QCOMPARE(ui.Menu("MenuItem1").actions()[0], &ui.Action("actNewDoc"));

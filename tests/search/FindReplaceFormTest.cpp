@@ -302,7 +302,6 @@ private slots:
         QTest::addColumn<int>("way");
         QTest::newRow("Ok") << 0;
         QTest::newRow("Cancel") << 1;
-        QTest::newRow("Esc") << 2;
         QTest::newRow("close button") << 3;
         QTest::newRow("Enter") << 4;
     }
@@ -357,6 +356,34 @@ private slots:
         QCOMPARE(messages[0].Icon, TMsgIcon::None);
         QCOMPARE(result, (way == 0 || way == 4) ? int(QDialog::Accepted) : int(QDialog::Rejected));
         QVERIFY2(dialogs.Problems().isEmpty(), qPrintable(dialogs.Problems()));
+    }
+
+    // No button answers Esc: the dialog stays open, asks nothing, and keeps what was typed,
+    // whether or not a place to search is checked.
+    void escapeLeavesTheDialogOpen() {
+        for (const bool anyBox : {true, false}) {
+            TScriptedDialogs dialogs;
+            TfrmFindReplace form(dialogs);
+            TSearchFlags flags = InitSearchFlags();
+            flags.InSection = flags.InKey = flags.InValue = anyBox;
+            Load(form, flags, false);
+            bool stayedOpen = false;
+            QString typed;
+            dialogs.AnswerModal([&](QDialog&) {
+                QTest::keyClicks(Child<QLineEdit>(form, "edtFind"), "typed");
+                QTest::keyClick(Child<QLineEdit>(form, "edtFind"), Qt::Key_Escape);
+                QTest::keyClick(Child<QCheckBox>(form, "chkKey"), Qt::Key_Escape);
+                stayedOpen = form.isVisible();
+                typed = Child<QLineEdit>(form, "edtFind")->text();
+                Child<QCheckBox>(form, "chkValue")->setChecked(true);
+                QTest::mouseClick(Child<QPushButton>(form, "btnOk"), Qt::LeftButton);
+            });
+            QCOMPARE(dialogs.ShowModal(form), int(QDialog::Accepted));
+            QVERIFY(stayedOpen);
+            QCOMPARE(typed, QStringLiteral("typed"));
+            QVERIFY(dialogs.CallsOf(TDialogKind::MessageBox).empty());
+            QVERIFY2(dialogs.Problems().isEmpty(), qPrintable(dialogs.Problems()));
+        }
     }
 
     // Any one of the three boxes is enough to close.
