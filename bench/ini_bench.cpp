@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "IniGenerator.h"
 #include "base/TextRules.h"
+#include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 
@@ -324,6 +326,81 @@ BENCHMARK(BM_FillValues)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// Undo steps: a section of n entries renamed as the editor renames it (ReplaceSectionLines: its
+// lines written anew under the new name) while a journal records, then undone and redone. Reports
+// each phase's time and what the step keeps, as a multiple of the section's bytes in the file.
+void BM_RenameUndoRedo(benchmark::State& state) {
+    const std::string text = GenerateIniText({1, static_cast<std::uint64_t>(state.range(0)), 0});
+    using TClock = std::chrono::steady_clock;
+    const auto ms = [](TClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    double rename = 0;
+    double undo = 0;
+    double redo = 0;
+    double keptAfterRename = 0;
+    double keptAfterUndo = 0;
+    for (auto _ : state) {
+        auto doc = std::make_unique<TMemIniFile>("");
+        doc->LoadFromText(text);
+        TDocumentJournal journal;
+        const auto start = TClock::now();
+        doc->SetJournal(&journal);
+        {
+            TStringList lines;
+            doc->GetSectionLines("Data", lines);
+            doc->ReplaceSectionLines("Data", "Renamed", lines);
+        }
+        doc->SetJournal(nullptr);
+        const auto renamed = TClock::now();
+        keptAfterRename = static_cast<double>(journal.Bytes());
+        journal.Undo(*doc);
+        const auto undone = TClock::now();
+        keptAfterUndo = static_cast<double>(journal.Bytes());
+        journal.Redo(*doc);
+        const auto redone = TClock::now();
+        rename += ms(renamed - start);
+        undo += ms(undone - renamed);
+        redo += ms(redone - undone);
+        state.SetIterationTime(std::chrono::duration<double>(redone - start).count());
+        benchmark::DoNotOptimize(doc->SectionCount());
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    const double sectionBytes = static_cast<double>(text.size());
+    state.counters["rename_ms"] = rename / runs;
+    state.counters["undo_ms"] = undo / runs;
+    state.counters["redo_ms"] = redo / runs;
+    state.counters["step_x_section_after_rename"] = keptAfterRename / sectionBytes;
+    state.counters["step_x_section_after_undo"] = keptAfterUndo / sectionBytes;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RenameUndoRedo)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// One value edit in the 1,000,000-entry section: the step keeps the old line only.
+void BM_ValueEditStep(benchmark::State& state) {
+    TMemIniFile doc(Files().Path(Deep));
+    const std::vector<TKeyRef> keys = SampleKeys(doc, 1000);
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        TDocumentJournal journal;
+        doc.SetJournal(&journal);
+        const TKeyRef& ref = keys[i++ % keys.size()];
+        doc.WriteString(ref.Section, ref.Key, "edited value " + std::to_string(i));
+        doc.SetJournal(nullptr);
+        journal.Undo(doc);
+        kept = journal.Bytes();
+    }
+    state.counters["step_bytes"] = static_cast<double>(kept);
+}
+BENCHMARK(BM_ValueEditStep);
 
 }  // namespace
 

@@ -234,6 +234,7 @@ private:
     void CreateUndoCommands();
     void BeginStep(TStepKind kind, const QString& caption, int row);
     void EndStep();
+    bool StepsApply();
     void UndoChange();
     void RedoChange();
     // Undoes or redoes one step's changes and shows where they are.

@@ -39,6 +39,9 @@ struct TStepData {
     int ItemAfter = -1;
     // What the journal keeps, updated as it is undone and redone.
     std::size_t Bytes = 0;
+    // The model the journal was recorded on.
+    const TMemIniFile* Document = nullptr;
+    std::uint64_t Generation = 0;
 };
 
 class TDocumentStep final : public QUndoCommand {
@@ -220,6 +223,8 @@ void TfrmDazIrever::BeginStep(TStepKind kind, const QString& caption, int row) {
     // undo goes back to.
     const bool adding = kind == TStepKind::Sections && lvSections->Count() > FSections.Count();
     FStep->ItemBefore = adding ? FAddReturnIndex : lvSections->ItemIndex();
+    FStep->Document = FIniFile.get();
+    FStep->Generation = FIniFile->Generation();
     FIniFile->SetJournal(&FStep->Journal);
 }
 
@@ -248,17 +253,32 @@ void TfrmDazIrever::EndStep() {
 
 // ---- Undo and redo ---------------------------------------------------------------------------
 
+// Whether the steps were made on the document as it is now; a document read again (or replaced
+// past ClearUndo) drops them rather than applying them to another model.
+bool TfrmDazIrever::StepsApply() {
+    for (int i = 0; i < FUndoStack->count(); ++i) {
+        const TStepData& step = static_cast<const TDocumentStep*>(FUndoStack->command(i))->Data();
+        if (step.Document != FIniFile.get() || step.Generation != FIniFile->Generation()) {
+            ClearUndo();
+            // The empty stack is no state that was saved.
+            if (FModified) FUndoStack->resetClean();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfrmDazIrever::UndoChange() {
     // Typing not yet in the document becomes a step first, so it is what goes back.
     CommitPendingEdits();
-    if (!FUndoStack->canUndo()) return;
+    if (!StepsApply() || !FUndoStack->canUndo()) return;
     FUndoStack->undo();
     SetModified(!FUndoStack->isClean());
 }
 
 void TfrmDazIrever::RedoChange() {
     CommitPendingEdits();
-    if (!FUndoStack->canRedo()) return;
+    if (!StepsApply() || !FUndoStack->canRedo()) return;
     FUndoStack->redo();
     SetModified(!FUndoStack->isClean());
 }

@@ -251,6 +251,21 @@ private slots:
         QCOMPARE(d.Rows(), TLines({"server=alpha"}));
     }
 
+    // The search goes on after an undo with the sections as the document has them again.
+    void theSearchGoesOnAfterAnUndo() {
+        TPaneDriver d;
+        d.OpenData("server-client.ini");
+        d.Find("alpha");
+        QCOMPARE(d.Status(), QString("Found [alpha] in alpha"));
+        DeleteSection(d, 0);
+        Undo(d);
+        VerifyConsistent(d);
+        d.FindNext();
+        QCOMPARE(d.Status(), QString("Found [alpha] in alpha"));
+        QCOMPARE(d.SelectedSection(), 1);
+        QCOMPARE(d.Selection().Top, 1);
+    }
+
     // A change that leaves the document as it was is no step and marks nothing: the last
     // section's raw text written back unchanged, a value typed over with itself.
     void aChangeThatChangesNothingIsNoStep() {
