@@ -4,6 +4,7 @@
 // the step; typing in an open editor is undone first; opening, new documents and reloading start
 // without steps; a long session undoes back to the file as opened.
 
+#include <QImage>
 #include <QToolBar>
 #include <QUndoStack>
 #include <functional>
@@ -93,6 +94,19 @@ void Redo(TPaneDriver& d, bool shiftZ = false) {
     } else {
         d.Key(Qt::Key_Y, Qt::ControlModifier);
     }
+}
+
+QImage Picture(const QAction& action) {
+    return action.icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int Opaque(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return count;
 }
 
 // Comments, blank lines, spacing and text before the first section: a keep-layout save keeps
@@ -479,8 +493,12 @@ private slots:
         QCOMPARE(d.Action("actUndoChange")->shortcut(), QKeySequence("Ctrl+Z"));
         QCOMPARE(d.Action("actRedoChange")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-        QVERIFY(!d.Action("actUndoChange")->icon().isNull());
-        QVERIFY(!d.Action("actRedoChange")->icon().isNull());
+        // Pictures of their own: drawn, and unlike each other and the text control's Undo.
+        const QImage undo = Picture(*d.Action("actUndoChange"));
+        const QImage redo = Picture(*d.Action("actRedoChange"));
+        QVERIFY(Opaque(undo) > 40 && Opaque(redo) > 40);
+        QVERIFY(undo != redo);
+        QVERIFY(undo != Picture(*d.Action("EditUndo1")));
         const QList<QAction*> tools = d.Fixture.Find<QToolBar>("tlb1")->actions();
         QCOMPARE(tools.size() >= 3, true);
         QVERIFY(tools[tools.size() - 3]->isSeparator());
