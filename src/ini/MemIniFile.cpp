@@ -416,8 +416,9 @@ void TMemIniFile::SwapLine(int section, int line, TListText& text) {
     FSectionNames.CheckIndex(section);
     THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
     lines.CheckIndex(line);
+    // A value edit undone keeps the line's name: the section's lookup index stays.
+    lines.Replacing(line, text.View());
     std::swap(lines.FItems[static_cast<std::size_t>(line)], text);
-    lines.Changed();
 }
 
 template <typename Sink>

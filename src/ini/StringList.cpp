@@ -315,20 +315,22 @@ void TStringList::Insert(int index, std::string_view text) {
 
 void TStringList::Put(int index, std::string_view text) {
     CheckIndex(index);
-    TListText& item = FItems[static_cast<std::size_t>(index)];
-    if (FIndex) {
-        // The indexes stay valid when the entry keeps its folded text (Text) or name (Key).
-        const std::string_view old = item.View();
-        if (FIndex->Text.Built && !SameText(old, text)) FIndex->Text.Built = false;
-        if (FIndex->Key.Built) {
-            const bool oldHasName = HasNameValueSeparator(old);
-            if (oldHasName != HasNameValueSeparator(text) ||
-                (oldHasName && !SameText(NameOfLine(old), NameOfLine(text)))) {
-                FIndex->Key.Built = false;
-            }
+    Replacing(index, text);
+    FItems[static_cast<std::size_t>(index)] = TListText::Own(text);
+}
+
+void TStringList::Replacing(int index, std::string_view text) {
+    if (!FIndex) return;
+    // The indexes stay valid when the entry keeps its folded text (Text) or name (Key).
+    const std::string_view old = FItems[static_cast<std::size_t>(index)].View();
+    if (FIndex->Text.Built && !SameText(old, text)) FIndex->Text.Built = false;
+    if (FIndex->Key.Built) {
+        const bool oldHasName = HasNameValueSeparator(old);
+        if (oldHasName != HasNameValueSeparator(text) ||
+            (oldHasName && !SameText(NameOfLine(old), NameOfLine(text)))) {
+            FIndex->Key.Built = false;
         }
     }
-    item = TListText::Own(text);
 }
 
 void TStringList::Delete(int index) {

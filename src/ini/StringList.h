@@ -103,6 +103,9 @@ private:
 
     void CheckIndex(long long index, bool allowEnd = false) const;
     void Changed();
+    // Entry index is about to become text: the lookup indexes stay built when it keeps its
+    // folded text or name.
+    void Replacing(int index, std::string_view text);
     void Appended();
     void AdoptBuffer(const TSharedText& buffer);
     void AddBorrowed(const char* data, std::size_t size);
