@@ -1,13 +1,18 @@
 // Binds keep-layout saving to the editor's format: any text read, then any sequence of
 // WriteString, DeleteKey and EraseSection, written in both styles, reads back as the same
 // document (sections, lines, order). With no edits the keep-layout bytes are the bytes read.
+// Each operation is recorded in a journal of its own: undone one by one, the document writes in
+// both styles what it wrote before each operation, back to the bytes read; redone, the bytes of
+// the end again.
 // Input: the file's text, then optionally the marker "\xFFOPS" and the operations.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 
 namespace {
@@ -91,8 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemIniFile ini("");
     ini.LoadFromText(text);
     if (ops.empty()) Check(Written(ini, true) == text);
+    // Both styles' bytes before each operation.
+    const auto state = [&ini] { return Written(ini, true) + '\0' + Written(ini, false); };
+    std::vector<std::string> before;
+    std::vector<TDocumentJournal> journals;
     TReader in(ops, ini);
     while (in.More()) {
+        before.push_back(state());
+        ini.SetJournal(&journals.emplace_back());
         const unsigned op = in.Byte() % 4;
         const std::string section = in.Section();
         if (op == 0 || op == 1) {
@@ -103,7 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             ini.EraseSection(section);
         }
+        ini.SetJournal(nullptr);
     }
+    const std::string after = state();
+    for (std::size_t i = journals.size(); i-- > 0;) {
+        journals[i].Undo(ini);
+        Check(state() == before[i]);
+    }
+    if (!journals.empty()) Check(Written(ini, true) == text);
+    for (TDocumentJournal& journal : journals)
+        journal.Redo(ini);
+    Check(state() == after);
     const std::string layout = Written(ini, true);
     const std::string described = Written(ini, false);
     Check(Reread(layout) == Reread(described));
