@@ -358,8 +358,6 @@ private:
     QAction* mnAbout = nullptr;
     QAction* actUndoChange = nullptr;
     QAction* actRedoChange = nullptr;
-    // Ctrl+Z for actUndoChange while EditUndo1 does not take it.
-    QAction* FUndoChangeKey = nullptr;
     std::vector<QAction*> FHistoryItems;
     QPointer<QWidget> FTextControl;
     // Whether the clipboard holds text, kept from its change signal.

@@ -113,9 +113,9 @@ void TfrmDazIrever::CreateUndoCommands() {
         AddAction(nullptr, "actUndoChange", "Undo Change", -1, [this] { UndoChange(); });
     actUndoChange->setIcon(CommandIcon("undo-change"));
     actUndoChange->setProperty("category", "Edit");
-    // Ctrl+Z is shown here but taken by FUndoChangeKey, which gives way to EditUndo1.
+    // Ctrl+Z, while EditUndo1 has nothing to undo (UpdateUndoCommands).
     actUndoChange->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    actUndoChange->setShortcutContext(Qt::WidgetShortcut);
+    addAction(actUndoChange);
     actRedoChange =
         AddAction(nullptr, "actRedoChange", "Redo Change", -1, [this] { RedoChange(); });
     actRedoChange->setIcon(CommandIcon("redo-change"));
@@ -123,8 +123,6 @@ void TfrmDazIrever::CreateUndoCommands() {
     actRedoChange->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     addAction(actRedoChange);
-    FUndoChangeKey = AddAction(this, "UndoChangeKey", QString(), -1, [this] { UndoChange(); });
-    FUndoChangeKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(FUndoStack, &QUndoStack::indexChanged, this, [this] { UpdateUndoCommands(); });
     connect(FUndoStack, &QUndoStack::cleanChanged, this, [this] { UpdateUndoCommands(); });
     connect(EditUndo1, &QAction::enabledChanged, this, [this] { UpdateUndoCommands(); });
@@ -163,8 +161,11 @@ void TfrmDazIrever::UpdateUndoCommands() {
     actRedoChange->setEnabled(redo);
     actRedoChange->setText(redoText);
     actRedoChange->setToolTip(QString(redoText).replace("&&", "&"));
-    // One Ctrl+Z at a time: the text control's undo while it has one, else the document's.
-    FUndoChangeKey->setEnabled(undo && !EditUndo1->isEnabled());
+    // Ctrl+Z belongs to one command at a time, or Qt takes it for none ("ambiguous"): the text
+    // control's Undo while it has typing to undo, else Undo Change.
+    const QKeySequence undoKey =
+        EditUndo1->isEnabled() ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Z);
+    if (actUndoChange->shortcut() != undoKey) actUndoChange->setShortcut(undoKey);
 }
 
 bool TfrmDazIrever::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 // without steps; a long session undoes back to the file as opened.
 
 #include <QImage>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QUndoStack>
 #include <functional>
@@ -316,6 +317,34 @@ private slots:
         d.Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(d.Lines("Server"), TLines({"host=alpha", "port=80"}));
         QCOMPARE(d.Window().UndoStack().index(), 0);
+    }
+
+    // Ctrl+Z has one owner wherever the focus is: with the menu bar focused (as after a menu
+    // closed with Esc) it still undoes the step, and with typing to undo in a cell editor no
+    // other enabled command carries it.
+    void ctrlZHasOneOwnerWhereverTheFocusIs() {
+        TPaneDriver d;
+        d.OpenData("server-client.ini");
+        DeleteEntry(d, 1);
+        const auto owners = [&d] {
+            int count = 0;
+            for (const QAction* action : d.Window().findChildren<QAction*>()) {
+                if (action->isEnabled() && action->shortcuts().contains(QKeySequence("Ctrl+Z")))
+                    ++count;
+            }
+            return count;
+        };
+        QCOMPARE(owners(), 1);
+        auto* bar = d.Window().findChild<QMenuBar*>("mm1");
+        bar->setFocus();
+        QCOMPARE(QApplication::focusWidget(), bar);
+        d.Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(d.Window().UndoStack().index(), 0);
+        QCOMPARE(d.Lines("Server"), TLines({"host=alpha", "port=80"}));
+
+        d.EditCell(1, 1, "beta");
+        QCOMPARE(owners(), 1);
+        QVERIFY(d.Action("EditUndo1")->isEnabled());
     }
 
     void ctrlZInTheRawTextViewUndoesTypingFirst() {
