@@ -129,6 +129,42 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
+    {
+        // The section arrays are made once at their size where it can be told cheaply: every
+        // header holds a "[", and sections that average fewer than 32 bytes are left to grow.
+        // A few more places are kept for the sections an edit adds (one growth would move every
+        // section while the old and new arrays both take memory).
+        std::size_t brackets = 0;
+        for (const char* q = p; (q = static_cast<const char*>(std::memchr(
+                                     q, '[', static_cast<std::size_t>(end - q)))) != nullptr;
+             ++q) {
+            ++brackets;
+        }
+        const std::size_t sections =
+            std::min(brackets, static_cast<std::size_t>(end - p) / 32) + 16;
+        FSectionNames.Reserve(static_cast<int>(sections));
+        FSectionLines.reserve(sections);
+        FOrigins.reserve(sections);
+    }
+    // Lines with blanks around "=" are stored as name + "=" + value, written one after another
+    // into one block of the document's own that lines borrow from like the text read. No such
+    // text is longer than its line, so a block the size of the rest of the text holds them all;
+    // the pages never written to cost nothing.
+    std::shared_ptr<TFileBytes> joined;
+    const auto join = [&](const char* from, std::string_view name, std::string_view value) {
+        if (!joined) {
+            joined = std::make_shared<TFileBytes>();
+            joined->Data = TFileBytes::Allocate(static_cast<std::size_t>(end - from));
+            FBuffers.push_back(joined);
+        }
+        char* const out = joined->Data.get() + joined->Size;
+        std::memcpy(out, name.data(), name.size());
+        out[name.size()] = '=';
+        if (!value.empty()) std::memcpy(out + name.size() + 1, value.data(), value.size());
+        const std::size_t size = name.size() + 1 + value.size();
+        joined->Size += size;
+        return TListText::Borrow(out, size);
+    };
     std::vector<TListText> pending;
     const auto flush = [&] {
         if (FSectionLines.empty()) return;
@@ -189,8 +225,8 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
             while (valueStart < last && IsBlank(*valueStart))
                 ++valueStart;
             if (nameEnd != eq || valueStart != eq + 1) {
-                pending.push_back(TListText::OwnJoined(
-                    std::string_view(first, static_cast<std::size_t>(nameEnd - first)),
+                pending.push_back(join(
+                    lineStart, std::string_view(first, static_cast<std::size_t>(nameEnd - first)),
                     std::string_view(valueStart, static_cast<std::size_t>(last - valueStart))));
                 continue;
             }

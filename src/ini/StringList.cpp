@@ -12,58 +12,95 @@
 
 // ---- TListText -----------------------------------------------------------------------------
 
+namespace {
+
+// The heap block of a text that does not fit in the word: its length with kOwnedBit when its
+// bytes follow the header, else the address of the borrowed bytes after it.
+constexpr std::uint64_t kOwnedBit = std::uint64_t{1} << 63;
+constexpr std::size_t kHeader = sizeof(std::uint64_t);
+
+std::uint64_t HeaderOf(const char* block) {
+    std::uint64_t header;
+    std::memcpy(&header, block, sizeof header);
+    return header;
+}
+
+// The word of a heap block: its address, which must leave the top 16 bits clear.
+std::uint64_t BlockWord(char* block) {
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(block));
+    if ((address >> 48) != 0) {
+        delete[] block;
+        throw std::bad_alloc();
+    }
+    return address;
+}
+
+}  // namespace
+
 TListText TListText::Borrow(const char* data, std::size_t size) {
     TListText text;
-    text.FData = size ? data : nullptr;
-    text.FSize = size;
+    if (size == 0) return text;
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    if (size <= kInlineMax && (static_cast<std::uint64_t>(address) & ~kAddressMask) == 0) {
+        text.FWord = (static_cast<std::uint64_t>(size) << kLengthShift) | address;
+        return text;
+    }
+    char* block = new char[kHeader + sizeof data];
+    const std::uint64_t header = size;
+    std::memcpy(block, &header, sizeof header);
+    std::memcpy(block + kHeader, &data, sizeof data);
+    text.FWord = BlockWord(block);
     return text;
 }
 
 TListText TListText::Own(std::string_view value) {
     TListText text;
-    if (!value.empty()) {
-        char* block = new char[value.size()];
-        std::memcpy(block, value.data(), value.size());
-        text.FData = block;
-        text.FSize = value.size() | kOwnedBit;
-    }
+    if (value.empty()) return text;
+    char* block = new char[kHeader + value.size()];
+    const std::uint64_t header = value.size() | kOwnedBit;
+    std::memcpy(block, &header, sizeof header);
+    std::memcpy(block + kHeader, value.data(), value.size());
+    text.FWord = BlockWord(block);
     return text;
 }
 
 TListText TListText::OwnJoined(std::string_view name, std::string_view value) {
     TListText text;
     const std::size_t size = name.size() + 1 + value.size();
-    char* block = new char[size];
-    if (!name.empty()) std::memcpy(block, name.data(), name.size());
-    block[name.size()] = '=';
-    if (!value.empty()) std::memcpy(block + name.size() + 1, value.data(), value.size());
-    text.FData = block;
-    text.FSize = size | kOwnedBit;
+    char* block = new char[kHeader + size];
+    const std::uint64_t header = size | kOwnedBit;
+    std::memcpy(block, &header, sizeof header);
+    char* bytes = block + kHeader;
+    if (!name.empty()) std::memcpy(bytes, name.data(), name.size());
+    bytes[name.size()] = '=';
+    if (!value.empty()) std::memcpy(bytes + name.size() + 1, value.data(), value.size());
+    text.FWord = BlockWord(block);
     return text;
 }
 
-TListText::~TListText() {
-    if (Owned()) delete[] FData;
+std::string_view TListText::BlockView() const {
+    const char* const block = reinterpret_cast<const char*>(FWord);
+    const std::uint64_t header = HeaderOf(block);
+    const auto size = static_cast<std::size_t>(header & ~kOwnedBit);
+    if (header & kOwnedBit) return {block + kHeader, size};
+    const char* data;
+    std::memcpy(&data, block + kHeader, sizeof data);
+    return {data, size};
 }
 
-TListText::TListText(TListText&& other) noexcept : FData(other.FData), FSize(other.FSize) {
-    other.FData = nullptr;
-    other.FSize = 0;
+bool TListText::Owned() const {
+    if (FWord == 0 || (FWord >> kLengthShift) != 0) return false;
+    return (HeaderOf(reinterpret_cast<const char*>(FWord)) & kOwnedBit) != 0;
 }
 
-TListText& TListText::operator=(TListText&& other) noexcept {
-    if (this != &other) {
-        if (Owned()) delete[] FData;
-        FData = other.FData;
-        FSize = other.FSize;
-        other.FData = nullptr;
-        other.FSize = 0;
-    }
-    return *this;
+void TListText::Release() {
+    if (FWord != 0 && (FWord >> kLengthShift) == 0) delete[] reinterpret_cast<char*>(FWord);
 }
 
 TListText TListText::Clone() const {
-    return Owned() ? Own(View()) : Borrow(FData, View().size());
+    if (Owned()) return Own(View());
+    const std::string_view view = View();
+    return Borrow(view.data(), view.size());
 }
 
 // ---- The hash indexes ----------------------------------------------------------------------
@@ -123,6 +160,10 @@ public:
     TTable Text;
     TTable Key;
 
+    // At most 7 slots in 10 are used: probes stay short, and the table of a document's 286,000
+    // section names takes 4 MB where at most 5 in 10 took 8 MB.
+    static constexpr std::size_t kMaxLoadTenths = 7;
+
     static bool KeyOf(const TStringList& list, TKind kind, int index, std::string_view& key) {
         const std::string_view entry = list.FItems[static_cast<std::size_t>(index)].View();
         if (kind == TKind::Text) {
@@ -140,7 +181,7 @@ public:
     static void Build(const TStringList& list, TTable& table, TKind kind) {
         table.Used = 0;
         std::size_t capacity = 16;
-        while (capacity < list.FItems.size() * 2)
+        while (capacity * kMaxLoadTenths < list.FItems.size() * 10)
             capacity *= 2;
         table.Slots.Reset(capacity);
         const std::size_t mask = capacity - 1;
@@ -169,7 +210,7 @@ public:
     static void Note(const TStringList& list, TTable& table, TKind kind, int index) {
         std::string_view key;
         if (!KeyOf(list, kind, index, key)) return;
-        if ((table.Used + 1) * 2 > table.Slots.size()) Grow(list, table, kind);
+        if ((table.Used + 1) * 10 > table.Slots.size() * kMaxLoadTenths) Grow(list, table, kind);
         Insert(list, table, kind, KeyHash(key), key, index);
     }
 
@@ -280,8 +321,10 @@ void TStringList::Changed() {
 }
 
 void TStringList::AdoptBuffer(const TSharedText& buffer) {
-    if (buffer && std::find(FBuffers.begin(), FBuffers.end(), buffer) == FBuffers.end()) {
-        FBuffers.push_back(buffer);
+    if (!buffer) return;
+    if (!FBuffers) FBuffers = std::make_unique<std::vector<TSharedText>>();
+    if (std::find(FBuffers->begin(), FBuffers->end(), buffer) == FBuffers->end()) {
+        FBuffers->push_back(buffer);
     }
 }
 
@@ -354,7 +397,7 @@ void TStringList::Move(int curIndex, int newIndex) {
 
 void TStringList::Clear() {
     FItems.clear();
-    FBuffers.clear();
+    FBuffers.reset();
     FIndex.reset();
 }
 
@@ -369,7 +412,8 @@ void TStringList::Assign(const TStringList& source) {
     for (const TListText& item : source.FItems)
         items.push_back(item.Clone());
     FItems = std::move(items);
-    FBuffers = source.FBuffers;
+    FBuffers =
+        source.FBuffers ? std::make_unique<std::vector<TSharedText>>(*source.FBuffers) : nullptr;
     FIndex.reset();
 }
 
@@ -380,8 +424,10 @@ void TStringList::AddFrom(const TStringList& source, int index) {
         Add(item.View());
         return;
     }
-    for (const TSharedText& buffer : source.FBuffers)
-        AdoptBuffer(buffer);
+    if (source.FBuffers) {
+        for (const TSharedText& buffer : *source.FBuffers)
+            AdoptBuffer(buffer);
+    }
     AddBorrowed(item.View().data(), item.View().size());
 }
 

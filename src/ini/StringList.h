@@ -13,7 +13,12 @@
 
 #include "platform/FileSystem.h"
 
-// One entry's bytes: a slice of a shared read buffer, or a heap block of its own.
+// One entry's bytes in one 8-byte word: a slice of a shared read buffer, or a heap block of its
+// own. A slice of up to kInlineMax bytes whose address fits in 48 bits (every user-space address
+// on the machines we run on) keeps its length in the word's top 16 bits and its address in the
+// rest; anything else (an owned text, a longer slice) is a plain pointer to a small block that
+// holds the length and the bytes or their address. A document's lines are mostly short slices,
+// so most of them cost the word alone.
 class TListText {
 public:
     TListText() = default;
@@ -21,23 +26,40 @@ public:
     static TListText Own(std::string_view text);
     // An owned text name + "=" + value, made without a temporary.
     static TListText OwnJoined(std::string_view name, std::string_view value);
-    ~TListText();
-    TListText(TListText&& other) noexcept;
-    TListText& operator=(TListText&& other) noexcept;
+    ~TListText() { Release(); }
+    TListText(TListText&& other) noexcept : FWord(other.FWord) { other.FWord = 0; }
+    TListText& operator=(TListText&& other) noexcept {
+        if (this != &other) {
+            Release();
+            FWord = other.FWord;
+            other.FWord = 0;
+        }
+        return *this;
+    }
     TListText(const TListText&) = delete;
     TListText& operator=(const TListText&) = delete;
 
     // A borrowed text stays borrowed (same buffer); an owned one is copied.
     TListText Clone() const;
-    std::string_view View() const { return {FData, static_cast<std::size_t>(FSize & kSizeMask)}; }
-    bool Owned() const { return (FSize & kOwnedBit) != 0; }
+    std::string_view View() const {
+        if ((FWord >> kLengthShift) != 0) {
+            return {reinterpret_cast<const char*>(FWord & kAddressMask),
+                    static_cast<std::size_t>(FWord >> kLengthShift)};
+        }
+        return FWord == 0 ? std::string_view() : BlockView();
+    }
+    bool Owned() const;
 
 private:
-    static constexpr std::uint64_t kOwnedBit = 1ull << 63;
-    static constexpr std::uint64_t kSizeMask = kOwnedBit - 1;
+    static constexpr int kLengthShift = 48;
+    static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kLengthShift) - 1;
+    static constexpr std::size_t kInlineMax = 0xFFFF;
 
-    const char* FData = nullptr;
-    std::uint64_t FSize = 0;  // the length, with kOwnedBit set when FData is ours to free
+    std::string_view BlockView() const;
+    void Release();
+
+    // 0: empty; top 16 bits set: an inline slice; else the address of a heap block.
+    std::uint64_t FWord = 0;
 };
 
 // A read buffer that borrowed entries point into; lists keep it alive while they need it.
@@ -48,7 +70,9 @@ class TStringListIndex;
 class TStringList {
 public:
     TStringList();
-    virtual ~TStringList();
+    // Not virtual: lists are never deleted through a base pointer, and a document holds one list
+    // per section, so every word counts.
+    ~TStringList();
     // Copies are plain lists (first-match lookups) whatever the source; assignment keeps the
     // target's kind.
     TStringList(const TStringList& other);
@@ -111,9 +135,11 @@ private:
     void AddBorrowed(const char* data, std::size_t size);
 
     std::vector<TListText> FItems;
-    std::vector<TSharedText> FBuffers;
-    bool FLastMatch = false;
+    // The read buffers that entries borrow from; made when the first one is adopted (a
+    // document's own section lists rely on the document's buffers and have none).
+    std::unique_ptr<std::vector<TSharedText>> FBuffers;
     mutable std::unique_ptr<TStringListIndex> FIndex;
+    bool FLastMatch = false;
 };
 
 // The document's own list: lookups give the LAST matching entry.

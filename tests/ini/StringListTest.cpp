@@ -120,3 +120,43 @@ TEST(StringList, NulAndHighBytesAreOrdinaryText) {
     EXPECT_EQ(list.IndexOfKey(std::string("k\0", 2)), 0);
     EXPECT_EQ(list.ValueOf(std::string("K\0", 2)), "\xff");
 }
+
+// A text is kept in one word up to 65,535 borrowed bytes and in a block of its own beyond that
+// or when owned; every form must give back exactly its bytes, at the same place when borrowed.
+TEST(ListText, BorrowedAndOwnedTextsKeepTheirBytes) {
+    const std::string buffer(70000, 'x');
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{0xFFFF}, std::size_t{0x10000}, buffer.size() - 1}) {
+        SCOPED_TRACE(size);
+        const char* const data = buffer.data() + 1;
+        TListText borrowed = TListText::Borrow(data, size);
+        EXPECT_EQ(borrowed.View().data(), data);
+        EXPECT_EQ(borrowed.View().size(), size);
+        EXPECT_FALSE(borrowed.Owned());
+        const TListText clone = borrowed.Clone();
+        EXPECT_EQ(clone.View().data(), data);
+        EXPECT_EQ(clone.View().size(), size);
+
+        const std::string_view bytes(data, size);
+        TListText owned = TListText::Own(bytes);
+        EXPECT_TRUE(owned.Owned());
+        EXPECT_EQ(owned.View(), bytes);
+        EXPECT_NE(owned.View().data(), data);
+        const TListText ownedClone = owned.Clone();
+        EXPECT_TRUE(ownedClone.Owned());
+        EXPECT_EQ(ownedClone.View(), bytes);
+        EXPECT_NE(ownedClone.View().data(), owned.View().data());
+
+        TListText moved(std::move(owned));
+        EXPECT_EQ(moved.View(), bytes);
+        EXPECT_TRUE(owned.View().empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+        moved = std::move(borrowed);
+        EXPECT_EQ(moved.View().data(), data);
+        EXPECT_FALSE(moved.Owned());
+    }
+    EXPECT_TRUE(TListText::Borrow(buffer.data(), 0).View().empty());
+    EXPECT_FALSE(TListText::Own("").Owned());
+    const TListText joined = TListText::OwnJoined("k", "");
+    EXPECT_EQ(joined.View(), "k=");
+    EXPECT_TRUE(joined.Owned());
+}
