@@ -659,6 +659,26 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         return TRawLine{from, contentEnd, end};
     };
 
+    // Whether a section read from the text is still as read: no line deleted or added, and each
+    // line the text the reader stored (the only borrowed texts in the document; edits store
+    // texts of their own), those in the text read in order within the section's stretch. Such
+    // a section is written as its stretch of the text, without looking at its lines.
+    const auto untouched = [&](const TSectionOrigin& origin, const std::vector<TListText>& lines) {
+        if (origin.Kept || lines.size() != origin.Read) return false;
+        const char* previous = text + origin.Start;
+        for (const TListText& line : lines) {
+            const std::string_view view = line.View();
+            if (view.empty() || line.Owned()) return false;
+            if (view.data() >= text && view.data() < textEnd) {
+                if (view.data() < previous || view.data() + view.size() > text + origin.End) {
+                    return false;
+                }
+                previous = view.data() + view.size();
+            }
+        }
+        return true;
+    };
+
     for (std::size_t s = 0; s < FOrigins.size(); ++s) {
         const TSectionOrigin& origin = FOrigins[s];
         const std::vector<TListText>& lines = FSectionLines[s].FItems;
@@ -678,6 +698,10 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
             continue;
         }
 
+        if (untouched(origin, lines)) {
+            put(Span(text + origin.Start, text + origin.End));
+            continue;
+        }
         const std::uint32_t kept = origin.KeptCount();
         std::optional<TLineStyle> style;
         const auto putAdded = [&](const TRawLine& after) {
