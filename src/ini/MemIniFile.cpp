@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 
 #include "base/Errors.h"
@@ -131,9 +132,10 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     FSectionNames.AdoptBuffer(buffer);
     {
         // The section arrays are made once at their size where it can be told cheaply: every
-        // header holds a "[", and sections that average fewer than 32 bytes are left to grow.
+        // header holds a "[", and sections that average fewer than 64 bytes are left to grow.
         // A few more places are kept for the sections an edit adds (one growth would move every
-        // section while the old and new arrays both take memory).
+        // section while the old and new arrays both take memory). Only what is used takes
+        // memory; where even the room cannot be had, the arrays grow as they go.
         std::size_t brackets = 0;
         for (const char* q = p; (q = static_cast<const char*>(std::memchr(
                                      q, '[', static_cast<std::size_t>(end - q)))) != nullptr;
@@ -141,22 +143,33 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
             ++brackets;
         }
         const std::size_t sections =
-            std::min(brackets, static_cast<std::size_t>(end - p) / 32) + 16;
-        FSectionNames.Reserve(static_cast<int>(sections));
-        FSectionLines.reserve(sections);
-        FOrigins.reserve(sections);
+            std::min(brackets, static_cast<std::size_t>(end - p) / 64) + 16;
+        try {
+            FSectionNames.Reserve(static_cast<int>(sections));
+            FSectionLines.reserve(sections);
+            FOrigins.reserve(sections);
+        } catch (const std::bad_alloc&) {
+        }
     }
     // Lines with blanks around "=" are stored as name + "=" + value, written one after another
     // into one block of the document's own that lines borrow from like the text read. No such
     // text is longer than its line, so a block the size of the rest of the text holds them all;
-    // the pages never written to cost nothing.
+    // the pages never written to cost nothing. Where even the room cannot be had, each such
+    // line gets a text of its own.
     std::shared_ptr<TFileBytes> joined;
+    bool noRoom = false;
     const auto join = [&](const char* from, std::string_view name, std::string_view value) {
-        if (!joined) {
-            joined = std::make_shared<TFileBytes>();
-            joined->Data = TFileBytes::Allocate(static_cast<std::size_t>(end - from));
-            FBuffers.push_back(joined);
+        if (!joined && !noRoom) {
+            try {
+                auto block = std::make_shared<TFileBytes>();
+                block->Data = TFileBytes::Allocate(static_cast<std::size_t>(end - from));
+                FBuffers.push_back(block);
+                joined = std::move(block);
+            } catch (const std::bad_alloc&) {
+                noRoom = true;
+            }
         }
+        if (!joined) return TListText::OwnJoined(name, value);
         char* const out = joined->Data.get() + joined->Size;
         std::memcpy(out, name.data(), name.size());
         out[name.size()] = '=';
