@@ -69,15 +69,24 @@ std::vector<TDialogCall> Messages(const TEditorFixture& f) {
     return f.Dialogs.CallsOf(TDialogKind::MessageBox);
 }
 
+void ChangeFirstValue(const TWindowDriver& ui, const QString& value) {
+    ui.EditCell(1, 1, value);
+    ui.FocusSections();
+}
+
+// a.ini open in the window, its first value changed to "2": a modified document.
+struct TEditedFile {
+    TEditorFixture f;
+    const std::string a = f.Write("a.ini", kA);
+    TfrmDazIrever& w = f.Start({a});
+    const TWindowDriver ui{w};
+    TEditedFile() { ChangeFirstValue(ui, "2"); }
+};
+
 }  // namespace
 
 class DiskChangesTest : public QObject {
     Q_OBJECT
-
-    static void ChangeFirstValue(const TWindowDriver& ui, const QString& value) {
-        ui.EditCell(1, 1, value);
-        ui.FocusSections();
-    }
 
 private slots:
     void externalChangeThenSaveAsks_data() {
@@ -91,11 +100,8 @@ private slots:
     void externalChangeThenSaveAsks() {
         QFETCH(TMsgResult, answer);
         QFETCH(TMsgResult, reloadAnswer);
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         CliSet(a, "B", "added", "1");
         const std::string changed = ReadBytes(a);
 
@@ -200,11 +206,8 @@ private slots:
     // A modified document is not reloaded behind the user's back: the question comes, once for
     // each change on disk.
     void modifiedDocumentAsksOnceOnActivation() {
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         CliSet(a, "B", "added", "1");
         const std::string changed = ReadBytes(a);
 
@@ -230,11 +233,8 @@ private slots:
 
     // Written again with the same bytes (or only touched): nothing to tell.
     void aRewriteWithTheSameBytesIsNoChange() {
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         std::filesystem::remove(a);
         WriteBytes(a, kA);
 
@@ -246,11 +246,8 @@ private slots:
     }
 
     void aFileDeletedOnDiskIsSavedAgainWithoutAsking() {
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         std::filesystem::remove(a);
 
         SwitchAwayAndBack(w);
@@ -333,11 +330,8 @@ private slots:
 
     // A save waits for another program's lock on the file, then writes.
     void aSaveWaitsForTheLockOfAnotherWriter() {
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         auto holder = std::make_unique<TFileLock>();
         QCOMPARE(holder->Acquire(a, std::chrono::milliseconds{0}), TLockResult::Locked);
         std::thread release([&holder] {
@@ -354,11 +348,8 @@ private slots:
     // A lock held for longer than the wait: the error box, the document unsaved, the file as
     // it was.
     void aSaveGivesUpOnALockHeldTooLong() {
-        TEditorFixture f;
-        const std::string a = f.Write("a.ini", kA);
-        TfrmDazIrever& w = f.Start({a});
-        const TWindowDriver ui(w);
-        ChangeFirstValue(ui, "2");
+        TEditedFile edited;
+        auto& [f, a, w, ui] = edited;
         TFileLock holder;
         QCOMPARE(holder.Acquire(a, std::chrono::milliseconds{0}), TLockResult::Locked);
         ui.Key(Qt::Key_S, Qt::ControlModifier);
