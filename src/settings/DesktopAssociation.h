@@ -1,6 +1,6 @@
 #pragma once
 // TDesktopAssociation: makes a registered file extension visible to Linux desktops, for the
-// current user, the way the freedesktop.org specifications describe it, and takes back exactly
+// current user, through the XDG MIME, desktop-entry and mimeapps.list files, and takes back exactly
 // what it added when the extension is unregistered.
 //
 // Registering an extension:
