@@ -20,12 +20,6 @@ bool EraseExistingSection(TMemIniFile& doc, std::string_view section) {
     return doc.SectionCount() < before;
 }
 
-bool HasSection(TMemIniFile& doc, std::string_view section) {
-    // EnsureSection and EraseSection are hash look-ups; the one added is the last of its name, so
-    // EraseSection takes that one away again.
-    const int before = doc.SectionCount();
-    doc.EnsureSection(section);
-    if (doc.SectionCount() == before) return true;
-    doc.EraseSection(section);
-    return false;
+bool HasSection(const TMemIniFile& doc, std::string_view section) {
+    return doc.SectionIndex(section) >= 0;
 }

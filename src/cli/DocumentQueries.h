@@ -9,10 +9,8 @@ class TMemIniFile;
 // Whether section holds a line of key (a key present with an empty value counts).
 bool HasKey(const TMemIniFile& doc, std::string_view section, std::string_view key);
 
-// Whether the document has a section of that name. It takes the document as changeable: the
-// look-up adds an empty section when none is there and takes it away again, leaving the document
-// as it was.
-bool HasSection(TMemIniFile& doc, std::string_view section);
+// Whether the document has a section of that name (ASCII letter case ignored).
+bool HasSection(const TMemIniFile& doc, std::string_view section);
 
 // DeleteKey when the key is there; returns whether a line was removed.
 bool DeleteExistingKey(TMemIniFile& doc, std::string_view section, std::string_view key);

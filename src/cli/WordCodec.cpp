@@ -5,23 +5,9 @@
 #include "cli/BatchScript.h"
 #include "ini/MemIniFile.h"
 
-TWordCoding ChooseCoding(TMemIniFile& doc, bool raw) {
+TWordCoding ChooseCoding(const TMemIniFile& doc, bool raw) {
     if (raw) return TWordCoding::Bytes;
-    // A UTF-16 file is held as UTF-8.
-    if (doc.Encoding() == TFileEncoding::Utf16Le || doc.Encoding() == TFileEncoding::Utf16Be) {
-        return TWordCoding::Utf8;
-    }
-    // The document's own texts decide, in the editor's format (comments kept by keep-layout
-    // saving are no part of them). The pieces end at line and section boundaries, so no
-    // character is split between two.
-    const bool keepLayout = doc.KeepLayout();
-    doc.SetKeepLayout(false);
-    bool utf8 = true;
-    doc.WriteText([&utf8](std::string_view piece) {
-        if (utf8) utf8 = IsValidUtf8(piece);
-    });
-    doc.SetKeepLayout(keepLayout);
-    return utf8 ? TWordCoding::Utf8 : TWordCoding::Windows1252;
+    return doc.TextsAreUtf8() ? TWordCoding::Utf8 : TWordCoding::Windows1252;
 }
 
 bool ToDocument(TWordCoding coding, std::string_view role, std::string_view word,

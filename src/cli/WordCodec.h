@@ -17,8 +17,8 @@ enum class TWordCoding {
 };
 
 // The coding for doc: Bytes when raw, else by the bytes of its names and lines, as the editor
-// decides (doc is left as it was).
-TWordCoding ChooseCoding(TMemIniFile& doc, bool raw);
+// decides.
+TWordCoding ChooseCoding(const TMemIniFile& doc, bool raw);
 
 // The bytes that stand for word (role names it in messages: "key") in the document. False, with
 // a message naming the word and the reason, when it is not UTF-8 or the document's character

@@ -139,14 +139,7 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     ClearUndo();
     FIniFile = std::move(document);
     ++FDocumentVersion;
-    bool utf8 = true;
-    FIniFile->WriteText([&utf8](std::string_view piece) {
-        if (utf8) utf8 = IsValidUtf8(piece);
-    });
-    // A UTF-16 file is held as UTF-8 (the bytes above are its UTF-16 form).
-    const TFileEncoding encoding = FIniFile->Encoding();
-    if (encoding == TFileEncoding::Utf16Le || encoding == TFileEncoding::Utf16Be) utf8 = true;
-    FDisplayMode = utf8 ? TTextMode::Utf8 : TTextMode::SingleByte;
+    FDisplayMode = FIniFile->TextsAreUtf8() ? TTextMode::Utf8 : TTextMode::SingleByte;
     vlValues->SetTextMode(FDisplayMode);
     ShowFileForm();
 }
@@ -358,11 +351,11 @@ void TfrmDazIrever::ReloadDocument() {
     FillSections();
     if (sectionIndex >= 0) {
         int index = -1;
-        if (sectionIndex < FSections.Count() && FSections.Strings(sectionIndex) == section) {
+        if (sectionIndex < FSections.Count() && FSections[sectionIndex] == section) {
             index = sectionIndex;
         } else {
             for (int i = 0; i < FSections.Count() && index < 0; ++i) {
-                if (FSections.Strings(i) == section) index = i;
+                if (FSections[i] == section) index = i;
             }
         }
         if (index >= 0) lvSections->SetItemIndex(index);

@@ -338,13 +338,18 @@ void TfrmDazIrever::TrimUndo() {
         << 20;
     const int count = FUndoStack->count();
     const int index = FUndoStack->index();
-    std::vector<std::shared_ptr<TStepData>> steps;
+    const auto stepAt = [this](int i) {
+        return static_cast<const TDocumentStep*>(FUndoStack->command(i));
+    };
     std::size_t total = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto* command = static_cast<const TDocumentStep*>(FUndoStack->command(i));
-        steps.push_back(command->Shared());
-        total += command->Data().Bytes;
-    }
+    for (int i = 0; i < count; ++i)
+        total += stepAt(i)->Data().Bytes;
+    // Within the limit (nearly always): nothing to copy.
+    if (total <= limit) return;
+    std::vector<std::shared_ptr<TStepData>> steps;
+    steps.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        steps.push_back(stepAt(i)->Shared());
     // The oldest steps go; the last step made stays, whatever it keeps.
     int drop = 0;
     while (total > limit && drop < index - 1) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <optional>
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/TextRules.h"
 #include "ini/DocumentJournal.h"
@@ -346,6 +347,18 @@ void TMemIniFile::EraseSection(std::string_view section) {
     FSectionNames.Delete(index);
     FSectionLines.erase(FSectionLines.begin() + index);
     FOrigins.erase(FOrigins.begin() + index);
+}
+
+bool TMemIniFile::TextsAreUtf8() const {
+    if (FEncoding == TFileEncoding::Utf16Le || FEncoding == TFileEncoding::Utf16Be) return true;
+    for (int i = 0; i < FSectionNames.Count(); ++i) {
+        if (!IsValidUtf8(FSectionNames[i])) return false;
+        const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(i)];
+        for (int j = 0; j < lines.Count(); ++j) {
+            if (!IsValidUtf8(lines[j])) return false;
+        }
+    }
+    return true;
 }
 
 void TMemIniFile::EnsureSection(std::string_view section) {

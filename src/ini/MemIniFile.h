@@ -82,6 +82,9 @@ public:
     bool HasByteOrderMark() const { return FEncoding == TFileEncoding::Utf8Bom; }
     // The file's mark and encoding; Save writes the same.
     TFileEncoding Encoding() const { return FEncoding; }
+    // Whether every section name and line is valid UTF-8 (a UTF-16 file always is: it is held as
+    // UTF-8). Otherwise its texts are single-byte text.
+    bool TextsAreUtf8() const;
     // The file's line end ("\r\n", "\n" or "\r"): its first one, CR LF when it has none. Lines
     // that keep-layout saving adds or changes end with it.
     std::string_view LineEnd() const { return FLineEnd; }

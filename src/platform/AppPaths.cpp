@@ -58,27 +58,29 @@ std::string ExecutableDir() {
 
 namespace {
 
-// $variable, or fallback under the home folder; with "DazIrever/" appended.
-std::string XdgDir(const char* variable, const char* fallback) {
+// $variable when it holds an absolute path (a relative value is invalid by the XDG rules and
+// is ignored), else fallback below the home folder; with a trailing "/". Empty without a home.
+std::string XdgHome(const char* variable, const char* fallback) {
     const char* xdg = std::getenv(variable);
-    // A relative value is invalid by the XDG rules and is ignored.
-    std::string base = (xdg != nullptr && xdg[0] == '/') ? std::string(xdg) : std::string();
-    if (base.empty()) {
-        const std::string home = HomeDir();
-        if (home.empty()) return {};
-        base = WithTrailingSlash(home) + fallback;
-    }
-    return WithTrailingSlash(base) + "DazIrever/";
+    if (xdg != nullptr && xdg[0] == '/') return WithTrailingSlash(xdg);
+    const std::string home = HomeDir();
+    if (home.empty()) return {};
+    return WithTrailingSlash(WithTrailingSlash(home) + fallback);
+}
+
+// The program's own folder below an XDG base folder; empty without one.
+std::string ProgramDirIn(const std::string& base) {
+    return base.empty() ? std::string() : base + "DazIrever/";
 }
 
 }  // namespace
 
 std::string UserConfigDir() {
-    return XdgDir("XDG_CONFIG_HOME", ".config");
+    return ProgramDirIn(XdgHome("XDG_CONFIG_HOME", ".config"));
 }
 
 std::string UserStateDir() {
-    return XdgDir("XDG_STATE_HOME", ".local/state");
+    return ProgramDirIn(XdgHome("XDG_STATE_HOME", ".local/state"));
 }
 
 bool ForceDirectories(const std::string& dir) {
@@ -120,20 +122,6 @@ std::string SettingsDir() {
     return ChooseSettingsDir(IsInstalledProgramDir(exeDir) ? std::string() : exeDir,
                              UserConfigDir());
 }
-
-namespace {
-
-// $variable when it holds an absolute path (a relative value is invalid by the XDG rules and
-// is ignored), else fallback below the home folder; with a trailing "/". Empty without a home.
-std::string XdgHome(const char* variable, const char* fallback) {
-    const char* xdg = std::getenv(variable);
-    if (xdg != nullptr && xdg[0] == '/') return WithTrailingSlash(xdg);
-    const std::string home = HomeDir();
-    if (home.empty()) return {};
-    return WithTrailingSlash(WithTrailingSlash(home) + fallback);
-}
-
-}  // namespace
 
 std::string UserConfigHome() {
     return XdgHome("XDG_CONFIG_HOME", ".config");

@@ -184,8 +184,6 @@ TWriteResult WriteInPlaceWithRecovery(int fd, const struct stat& st, const std::
     return result;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 }  // namespace
 
 TFileBytes::TBlock TFileBytes::Allocate(std::size_t capacity) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
@@ -297,23 +298,6 @@ std::string MimePackage(const std::string& type, const std::string& ext) {
            "\"/>\n"
            "  </mime-type>\n"
            "</mime-info>\n";
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80         ? 1
-                             : (lead >> 5) == 6  ? 2
-                             : (lead >> 4) == 14 ? 3
-                             : (lead >> 3) == 30 ? 4
-                                                 : 0;
-        if (length == 0 || (length == 2 && lead < 0xC2) || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 }  // namespace

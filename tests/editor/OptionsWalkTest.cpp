@@ -21,6 +21,7 @@
 #include "base/TextRules.h"
 #include "platform/Application.h"
 #include "support/ListEntries.h"
+#include "support/RegistryStoreFile.h"
 
 namespace {
 
@@ -33,42 +34,6 @@ const std::string kEmptied = R"(value "Application" "")";
 std::string ExtKey(const std::string& ext) {
     return R"(key "Software" "Microsoft" "Windows" "CurrentVersion" "Explorer" "FileExts" ".)" +
            ext + "\"";
-}
-
-// The registry store's lines; none while the store does not exist.
-std::vector<std::string> StoreLines(const std::string& store) {
-    std::vector<std::string> lines;
-    if (!std::filesystem::exists(store)) return lines;
-    const std::string text = ReadBytes(store);
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
-// The value lines of a key (key names compare with letter case ignored); nullopt-like empty
-// vector with exists false when the key is missing.
-std::vector<std::string> ValuesOf(const std::string& store, const std::string& keyLine,
-                                  bool* exists = nullptr) {
-    std::vector<std::string> values;
-    bool inKey = false;
-    bool found = false;
-    for (const std::string& line : StoreLines(store)) {
-        if (line.starts_with("key ")) {
-            inKey = SameText(line, keyLine);
-            found = found || inKey;
-        } else if (inKey) {
-            values.push_back(line);
-        }
-    }
-    if (exists) *exists = found;
-    return values;
-}
-
-bool HasKey(const std::string& store, const std::string& keyLine) {
-    bool exists = false;
-    ValuesOf(store, keyLine, &exists);
-    return exists;
 }
 
 using TLines = std::vector<std::string>;

@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "settings/Association.h"
 #include "support/Environment.h"
+#include "support/RegistryStoreFile.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -26,38 +27,6 @@ const std::string kCommandValue = R"(value "" "\"/opt/Daz Irever/dazirever\" \"%
 std::string ExtKey(const std::string& ext) {
     return R"(key "SOFTWARE" "Microsoft" "Windows" "CurrentVersion" "Explorer" "FileExts" ".)" +
            ext + "\"";
-}
-
-std::vector<std::string> StoreLines(const std::string& store) {
-    std::vector<std::string> lines;
-    const std::string text = ReadBytes(store);
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    return lines;
-}
-
-// Key lines compare as key names do: ASCII letter case ignored.
-bool HasKey(const std::string& store, const std::string& keyLine) {
-    for (const std::string& line : StoreLines(store)) {
-        if (SameText(line, keyLine)) return true;
-    }
-    return false;
-}
-
-// The value lines that follow keyLine up to the next key; empty when the key is missing.
-std::vector<std::string> ValuesOf(const std::string& store, const std::string& keyLine) {
-    std::vector<std::string> values;
-    bool inKey = false;
-    for (const std::string& line : StoreLines(store)) {
-        if (line.starts_with("key ")) {
-            inKey = SameText(line, keyLine);
-        } else if (inKey) {
-            values.push_back(line);
-        }
-    }
-    return values;
 }
 
 using TValues = std::vector<std::string>;
