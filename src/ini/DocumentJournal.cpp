@@ -22,7 +22,8 @@ void TDocumentJournal::SectionAdded(int index) {
     record.Section = index;
 }
 
-void TDocumentJournal::SectionRemoved(int index, TListText name, THashedStringList lines,
+void TDocumentJournal::SectionRemoved(int index, TListText name,
+                                      std::unique_ptr<THashedStringList> lines,
                                       TMemIniFile::TSectionOrigin origin) {
     TRecord& record = FRecords.emplace_back();
     record.Kind = TKind::Section;
@@ -78,7 +79,6 @@ void TDocumentJournal::Toggle(TMemIniFile& document, TRecord& record) {
             if (record.Held) {
                 document.InsertSectionAt(record.Section, std::move(record.Text),
                                          std::move(record.SectionLines), std::move(record.Origin));
-                record.SectionLines = THashedStringList();
                 record.Origin = TMemIniFile::TSectionOrigin();
             } else {
                 document.TakeSection(record.Section, record.Text, record.SectionLines,
@@ -146,7 +146,9 @@ std::size_t TDocumentJournal::Bytes() const {
     };
     std::size_t bytes = sizeof(*this) + FRecords.capacity() * sizeof(TRecord);
     for (const TRecord& record : FRecords) {
-        bytes += textBytes(record.Text) + record.SectionLines.MemoryBytes();
+        bytes += textBytes(record.Text);
+        if (record.SectionLines)
+            bytes += sizeof(THashedStringList) + record.SectionLines->MemoryBytes();
         bytes += record.Texts.capacity() * sizeof(TListText);
         bytes += record.Numbers.capacity() * sizeof(std::uint32_t);
         if (record.Origin.Kept) bytes += record.Origin.Kept->capacity() * sizeof(std::uint32_t);

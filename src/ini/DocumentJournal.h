@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -69,8 +70,9 @@ private:
         bool Held = false;
         // Lines: whether the section had lost none of the lines read before the run was taken.
         bool KeptIdentity = false;
-        TListText Text;                      // a section's name, or a line's other text
-        THashedStringList SectionLines;      // a held section's lines
+        TListText Text;  // a section's name, or a line's other text
+        // A held section's lines; null when they were never read in from the text.
+        std::unique_ptr<THashedStringList> SectionLines;
         TMemIniFile::TSectionOrigin Origin;  // a held section's place in the text read
         std::vector<TListText> Texts;        // held lines of a run
         std::vector<std::uint32_t> Numbers;  // of held lines that were read: their numbers
@@ -78,7 +80,7 @@ private:
 
     // Called by the document as it changes.
     void SectionAdded(int index);
-    void SectionRemoved(int index, TListText name, THashedStringList lines,
+    void SectionRemoved(int index, TListText name, std::unique_ptr<THashedStringList> lines,
                         TMemIniFile::TSectionOrigin origin);
     void LineAppended(int section, int line);
     void LineRemoved(int section, int line, TListText text, std::vector<std::uint32_t> numbers,

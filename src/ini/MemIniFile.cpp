@@ -23,6 +23,10 @@ inline bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
+inline bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
 // The next CR or LF at or after from; end when there is none. Each byte is searched with memchr
 // and its position cached until the scan passes it, so the whole text is scanned once per byte.
 class TLineBreakFinder {
@@ -47,6 +51,62 @@ private:
     const char* FLf;
 };
 
+// Past the line end that starts at lineEnd (CR LF, CR or LF); end stays end.
+inline const char* PastBreak(const char* lineEnd, const char* end) {
+    if (lineEnd == end) return end;
+    return lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+}
+
+// A line that the reader keeps: its bytes without the blanks around them, [First, Last). A line
+// with blanks around its first "=" is kept as name + "=" + value: NameEnd and ValueStart mark
+// them; they are null for a line kept as it stands.
+struct TStoredLine {
+    const char* First;
+    const char* Last;
+    const char* NameEnd = nullptr;
+    const char* ValueStart = nullptr;
+
+    bool Joined() const { return NameEnd != nullptr; }
+    std::string_view Name() const { return {First, static_cast<std::size_t>(NameEnd - First)}; }
+    std::string_view Value() const {
+        return {ValueStart, static_cast<std::size_t>(Last - ValueStart)};
+    }
+    std::string_view Bytes() const { return {First, static_cast<std::size_t>(Last - First)}; }
+};
+
+// Calls take(line) for each line of the body of a section, [from, to), that the reader keeps:
+// every line but blank ones and comments (";" first).
+template <typename Take>
+void ForEachStoredLine(const char* from, const char* to, Take&& take) {
+    TLineBreakFinder breaks(from, to);
+    const char* p = from;
+    while (p < to) {
+        const char* const lineEnd = breaks.Next(p);
+        TStoredLine line{p, lineEnd};
+        p = PastBreak(lineEnd, to);
+        while (line.First < line.Last && IsBlank(*line.First))
+            ++line.First;
+        while (line.Last > line.First && IsBlank(line.Last[-1]))
+            --line.Last;
+        if (line.First == line.Last || *line.First == ';') continue;
+        const char* const eq = static_cast<const char*>(
+            std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
+        if (eq) {
+            const char* nameEnd = eq;
+            while (nameEnd > line.First && IsBlank(nameEnd[-1]))
+                --nameEnd;
+            const char* valueStart = eq + 1;
+            while (valueStart < line.Last && IsBlank(*valueStart))
+                ++valueStart;
+            if (nameEnd != eq || valueStart != eq + 1) {
+                line.NameEnd = nameEnd;
+                line.ValueStart = valueStart;
+            }
+        }
+        take(line);
+    }
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::string path) : TCustomIniFile(std::move(path)) {
@@ -68,6 +128,8 @@ void TMemIniFile::Clear() {
     FOrigins.clear();
     FBuffers.clear();
     FText.reset();
+    FJoined.reset();
+    FNoRoomToJoin = false;
     FPrologueEnd = 0;
     FEncoding = TFileEncoding::Plain;
     FLineEnd = "\r\n";
@@ -112,10 +174,11 @@ void TMemIniFile::Load(TSharedText buffer) {
     Parse(std::move(buffer), 0);
 }
 
-// Splits the buffer into lines and parses them. The buffer stays as read (keep-layout saving
-// writes from it); lines are borrowed from it, and only a line with blanks around its "=" gets
-// a text of its own, name + "=" + value. A section's lines are gathered first so that its list
-// is allocated once at its exact size.
+// Finds the section headers of the text: lines whose bytes, without the blanks around them,
+// begin with "[" and end with "]". Only lines with a "[" are looked at, so the scan keeps
+// memchr's pace; the lines of a section are read when the section is first used (Lines), or
+// written and handed out straight from the text. The buffer stays as read: keep-layout saving
+// writes from it, and lines borrow from it.
 void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     const char* const data = buffer->Data.get();
     const char* const end = data + buffer->Size;
@@ -131,6 +194,10 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
+    const auto nextBracket = [end](const char* from) {
+        return static_cast<const char*>(
+            std::memchr(from, '[', static_cast<std::size_t>(end - from)));
+    };
     {
         // The section arrays are made once at their size where it can be told cheaply: every
         // header holds a "[", and sections that average fewer than 64 bytes are left to grow.
@@ -138,11 +205,8 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         // section while the old and new arrays both take memory). Only what is used takes
         // memory; where even the room cannot be had, the arrays grow as they go.
         std::size_t brackets = 0;
-        for (const char* q = p; (q = static_cast<const char*>(std::memchr(
-                                     q, '[', static_cast<std::size_t>(end - q)))) != nullptr;
-             ++q) {
+        for (const char* q = nextBracket(p); q; q = nextBracket(q + 1))
             ++brackets;
-        }
         const std::size_t sections =
             std::min(brackets, static_cast<std::size_t>(end - p) / 64) + 16;
         try {
@@ -152,66 +216,23 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         } catch (const std::bad_alloc&) {
         }
     }
-    // Lines with blanks around "=" are stored as name + "=" + value, written one after another
-    // into one block of the document's own that lines borrow from like the text read. No such
-    // text is longer than its line, so a block the size of the rest of the text holds them all;
-    // the pages never written to cost nothing. Where even the room cannot be had, each such
-    // line gets a text of its own.
-    std::shared_ptr<TFileBytes> joined;
-    bool noRoom = false;
-    const auto join = [&](const char* from, std::string_view name, std::string_view value) {
-        if (!joined && !noRoom) {
-            try {
-                auto block = std::make_shared<TFileBytes>();
-                block->Data = TFileBytes::Allocate(static_cast<std::size_t>(end - from));
-                FBuffers.push_back(block);
-                joined = std::move(block);
-            } catch (const std::bad_alloc&) {
-                noRoom = true;
-            }
-        }
-        if (!joined) return TListText::OwnJoined(name, value);
-        char* const out = joined->Data.get() + joined->Size;
-        std::memcpy(out, name.data(), name.size());
-        out[name.size()] = '=';
-        if (!value.empty()) std::memcpy(out + name.size() + 1, value.data(), value.size());
-        const std::size_t size = name.size() + 1 + value.size();
-        joined->Size += size;
-        return TListText::Borrow(out, size);
-    };
-    std::vector<TListText> pending;
-    const auto flush = [&] {
-        if (FSectionLines.empty()) return;
-        FOrigins.back().Read = static_cast<std::uint32_t>(pending.size());
-        std::vector<TListText>& items = FSectionLines.back().FItems;
-        if (pending.size() >= 4096) {
-            // A large section takes the gathered lines as they are rather than a second copy.
-            items.swap(pending);
-        } else {
-            items.reserve(pending.size());
-            std::move(pending.begin(), pending.end(), std::back_inserter(items));
-        }
-        pending.clear();
-    };
     TLineBreakFinder breaks(p, end);
-    while (p < end) {
-        const char* const lineStart = p;
-        const char* const lineEnd = breaks.Next(p);
-        const char* first = p;
-        const char* last = lineEnd;  // one past the last byte
-        if (lineEnd == end) {
-            p = lineEnd;
-        } else {
-            p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+    const char* q = nextBracket(p);
+    while (q) {
+        // Only blanks may stand between the line's start and its "[". Each blank is passed over
+        // by one "[" at most (the next "[" stops at this one), so the scan stays linear.
+        const char* lineStart = q;
+        while (lineStart > p && IsBlank(lineStart[-1]) && !IsBreak(lineStart[-1]))
+            --lineStart;
+        if (lineStart > p && !IsBreak(lineStart[-1])) {
+            q = nextBracket(q + 1);
+            continue;
         }
-        while (first < last && IsBlank(*first))
-            ++first;
-        while (last > first && IsBlank(last[-1]))
+        const char* const lineEnd = breaks.Next(q);
+        const char* last = lineEnd;
+        while (last > q && IsBlank(last[-1]))
             --last;
-        if (first == last || *first == ';') continue;
-
-        if (*first == '[' && last[-1] == ']' && last - first >= 2) {
-            flush();
+        if (last - q >= 2 && last[-1] == ']') {
             const auto offset = static_cast<std::uint64_t>(lineStart - data);
             if (FOrigins.empty()) {
                 FPrologueEnd = offset;
@@ -222,32 +243,71 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
             origin.Start = offset;
             origin.End = buffer->Size;
             const std::string_view name =
-                TrimBlanks(std::string_view(first + 1, static_cast<std::size_t>(last - first - 2)));
+                TrimBlanks(std::string_view(q + 1, static_cast<std::size_t>(last - q - 2)));
             FSectionNames.AddBorrowed(name.data(), name.size());
             FSectionLines.emplace_back();
-            continue;
         }
-        if (FSectionLines.empty()) continue;
-
-        const char* const eq = static_cast<const char*>(
-            std::memchr(first, '=', static_cast<std::size_t>(last - first)));
-        if (eq) {
-            const char* nameEnd = eq;
-            while (nameEnd > first && IsBlank(nameEnd[-1]))
-                --nameEnd;
-            const char* valueStart = eq + 1;
-            while (valueStart < last && IsBlank(*valueStart))
-                ++valueStart;
-            if (nameEnd != eq || valueStart != eq + 1) {
-                pending.push_back(join(
-                    lineStart, std::string_view(first, static_cast<std::size_t>(nameEnd - first)),
-                    std::string_view(valueStart, static_cast<std::size_t>(last - valueStart))));
-                continue;
-            }
-        }
-        pending.push_back(TListText::Borrow(first, static_cast<std::size_t>(last - first)));
+        // No other "[" of this line starts it.
+        q = lineEnd == end ? nullptr : nextBracket(lineEnd);
     }
-    flush();
+}
+
+std::string_view TMemIniFile::Body(const TSectionOrigin& origin) const {
+    const char* const text = FText->Data.get();
+    const char* const end = text + origin.End;
+    const char* const header = text + origin.Start;
+    TLineBreakFinder breaks(header, end);
+    const char* const from = PastBreak(breaks.Next(header), end);
+    return {from, static_cast<std::size_t>(end - from)};
+}
+
+TListText TMemIniFile::Join(std::string_view name, std::string_view value) const {
+    const std::size_t size = name.size() + 1 + value.size();
+    if (!FJoined && !FNoRoomToJoin) {
+        try {
+            auto block = std::make_shared<TFileBytes>();
+            block->Data = TFileBytes::Allocate(FText->Size);
+            FBuffers.push_back(block);
+            FJoined = std::move(block);
+        } catch (const std::bad_alloc&) {
+            // Where even the room cannot be had, each such line gets a text of its own.
+            FNoRoomToJoin = true;
+        }
+    }
+    if (!FJoined || FJoined->Size + size > FText->Size) return TListText::OwnJoined(name, value);
+    char* const out = FJoined->Data.get() + FJoined->Size;
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '=';
+    if (!value.empty()) std::memcpy(out + name.size() + 1, value.data(), value.size());
+    FJoined->Size += size;
+    return TListText::Borrow(out, size);
+}
+
+// Reads a section's lines in from the text at its first use: lines are borrowed from the text,
+// and only a line with blanks around its "=" gets a text of its own, name + "=" + value. The
+// lines are gathered first so that the section's list is allocated once at its exact size.
+THashedStringList& TMemIniFile::Lines(int index) const {
+    FSectionNames.CheckIndex(index);
+    std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
+    if (lines) return *lines;
+    TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(index)];
+    const std::string_view body = Body(origin);
+    std::vector<TListText> pending;
+    ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+        pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
+                                        : TListText::Borrow(line.First, line.Bytes().size()));
+    });
+    auto read = std::make_unique<THashedStringList>();
+    if (pending.size() >= 4096) {
+        // A large section takes the gathered lines as they are rather than a second copy.
+        read->FItems.swap(pending);
+    } else {
+        read->FItems.reserve(pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(read->FItems));
+    }
+    origin.Read = static_cast<std::uint32_t>(read->FItems.size());
+    lines = std::move(read);
+    return *lines;
 }
 
 int TMemIniFile::FindSection(std::string_view section) const {
@@ -257,7 +317,7 @@ int TMemIniFile::FindSection(std::string_view section) const {
 THashedStringList& TMemIniFile::AddSection(std::string_view section) {
     FSectionNames.Add(section);
     FOrigins.emplace_back();
-    THashedStringList& lines = FSectionLines.emplace_back();
+    THashedStringList& lines = *FSectionLines.emplace_back(std::make_unique<THashedStringList>());
     if (FJournal) FJournal->SectionAdded(FSectionNames.Count() - 1);
     return lines;
 }
@@ -272,7 +332,7 @@ std::string TMemIniFile::GetString(std::string_view section, std::string_view ke
                                    std::string_view def) const {
     const int index = FindSection(section);
     if (index < 0) return std::string(def);
-    const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
+    const THashedStringList& lines = Lines(index);
     const int line = lines.IndexOfKey(key);
     if (line < 0) return std::string(def);
     return std::string(ValueOfLine(lines[line]));
@@ -281,8 +341,7 @@ std::string TMemIniFile::GetString(std::string_view section, std::string_view ke
 void TMemIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     const int index = FindSection(section);
-    THashedStringList& lines =
-        index < 0 ? AddSection(section) : FSectionLines[static_cast<std::size_t>(index)];
+    THashedStringList& lines = index < 0 ? AddSection(section) : Lines(index);
     std::string line;
     line.reserve(key.size() + 1 + value.size());
     line.append(key).append(1, '=').append(value);
@@ -306,9 +365,19 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     list.Clear();
     const int index = FindSection(section);
     if (index < 0) return;
-    const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
-    list.Reserve(lines.Count());
     ShareBuffers(list);
+    const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
+    if (!read) {
+        // Straight from the text: every name is a stretch of it.
+        const std::string_view body = Body(FOrigins[static_cast<std::size_t>(index)]);
+        ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+            const std::string_view name = line.Joined() ? line.Name() : NameOfLine(line.Bytes());
+            list.AddBorrowed(name.data(), name.size());
+        });
+        return;
+    }
+    const THashedStringList& lines = *read;
+    list.Reserve(lines.Count());
     for (const TListText& item : lines.FItems) {
         const std::string_view name = NameOfLine(item.View());
         if (item.Owned()) {
@@ -329,8 +398,21 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
         list.Clear();
         return;
     }
-    list.Assign(FSectionLines[static_cast<std::size_t>(index)]);
+    const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
+    if (read) {
+        list.Assign(*read);
+        ShareBuffers(list);
+        return;
+    }
+    // A section not read in is copied straight from the text, and stays as it is: looking
+    // through every section (a search) does not read the whole document in.
+    list.Clear();
     ShareBuffers(list);
+    const std::string_view body = Body(FOrigins[static_cast<std::size_t>(index)]);
+    ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+        list.FItems.push_back(line.Joined() ? TListText::OwnJoined(line.Name(), line.Value())
+                                            : TListText::Borrow(line.First, line.Bytes().size()));
+    });
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
@@ -338,7 +420,7 @@ void TMemIniFile::EraseSection(std::string_view section) {
     if (index < 0) return;
     if (FJournal) {
         TListText name;
-        THashedStringList lines;
+        std::unique_ptr<THashedStringList> lines;
         TSectionOrigin origin;
         TakeSection(index, name, lines, origin);
         FJournal->SectionRemoved(index, std::move(name), std::move(lines), std::move(origin));
@@ -353,10 +435,22 @@ bool TMemIniFile::TextsAreUtf8() const {
     if (FEncoding == TFileEncoding::Utf16Le || FEncoding == TFileEncoding::Utf16Be) return true;
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         if (!IsValidUtf8(FSectionNames[i])) return false;
-        const THashedStringList& lines = FSectionLines[static_cast<std::size_t>(i)];
-        for (int j = 0; j < lines.Count(); ++j) {
-            if (!IsValidUtf8(lines[j])) return false;
+        const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
+        if (lines) {
+            for (int j = 0; j < lines->Count(); ++j) {
+                if (!IsValidUtf8((*lines)[j])) return false;
+            }
+            continue;
         }
+        // name + "=" + value is valid exactly when name and value are: the blanks left out and
+        // the "=" are ASCII.
+        bool valid = true;
+        const std::string_view body = Body(FOrigins[static_cast<std::size_t>(i)]);
+        ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+            valid = valid && (line.Joined() ? IsValidUtf8(line.Name()) && IsValidUtf8(line.Value())
+                                            : IsValidUtf8(line.Bytes()));
+        });
+        if (!valid) return false;
     }
     return true;
 }
@@ -378,7 +472,7 @@ void TMemIniFile::ReplaceSectionLines(std::string_view erased, std::string_view 
 void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     const int index = FindSection(section);
     if (index < 0) return;
-    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(index)];
+    THashedStringList& lines = Lines(index);
     const int line = lines.IndexOfKey(key);
     if (line < 0) return;
     if (FJournal) {
@@ -423,8 +517,8 @@ void TMemIniFile::TSectionOrigin::Restore(std::uint32_t line, std::vector<std::u
 
 // ---- Exact inverses for the journal ----------------------------------------------------------
 
-void TMemIniFile::InsertSectionAt(int index, TListText name, THashedStringList lines,
-                                  TSectionOrigin origin) {
+void TMemIniFile::InsertSectionAt(int index, TListText name,
+                                  std::unique_ptr<THashedStringList> lines, TSectionOrigin origin) {
     FSectionNames.CheckIndex(index, true);
     FSectionNames.FItems.insert(FSectionNames.FItems.begin() + index, std::move(name));
     FSectionNames.Changed();
@@ -432,7 +526,7 @@ void TMemIniFile::InsertSectionAt(int index, TListText name, THashedStringList l
     FOrigins.insert(FOrigins.begin() + index, std::move(origin));
 }
 
-void TMemIniFile::TakeSection(int index, TListText& name, THashedStringList& lines,
+void TMemIniFile::TakeSection(int index, TListText& name, std::unique_ptr<THashedStringList>& lines,
                               TSectionOrigin& origin) {
     FSectionNames.CheckIndex(index);
     const auto at = static_cast<std::size_t>(index);
@@ -446,8 +540,7 @@ void TMemIniFile::TakeSection(int index, TListText& name, THashedStringList& lin
 
 void TMemIniFile::InsertLines(int section, int line, std::vector<TListText>& texts,
                               std::vector<std::uint32_t>& numbers, bool identity) {
-    FSectionNames.CheckIndex(section);
-    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    THashedStringList& lines = Lines(section);
     lines.CheckIndex(line, true);
     lines.FItems.insert(lines.FItems.begin() + line, std::make_move_iterator(texts.begin()),
                         std::make_move_iterator(texts.end()));
@@ -459,8 +552,7 @@ void TMemIniFile::InsertLines(int section, int line, std::vector<TListText>& tex
 
 void TMemIniFile::TakeLines(int section, int line, int count, std::vector<TListText>& texts,
                             std::vector<std::uint32_t>& numbers, bool& identity) {
-    FSectionNames.CheckIndex(section);
-    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    THashedStringList& lines = Lines(section);
     lines.CheckIndex(line);
     lines.CheckIndex(static_cast<long long>(line) + count, true);
     const auto first = lines.FItems.begin() + line;
@@ -475,8 +567,7 @@ void TMemIniFile::TakeLines(int section, int line, int count, std::vector<TListT
 }
 
 void TMemIniFile::SwapLine(int section, int line, TListText& text) {
-    FSectionNames.CheckIndex(section);
-    THashedStringList& lines = FSectionLines[static_cast<std::size_t>(section)];
+    THashedStringList& lines = Lines(section);
     lines.CheckIndex(line);
     // A value edit undone keeps the line's name: the section's lookup index stays.
     lines.Replacing(line, text.View());
@@ -491,19 +582,30 @@ void TMemIniFile::Emit(Sink&& sink) const {
         sink(std::string_view("["));
         sink(FSectionNames.FItems[static_cast<std::size_t>(i)].View());
         sink(std::string_view("]\r\n"));
-        for (const TListText& line : FSectionLines[static_cast<std::size_t>(i)].FItems) {
-            sink(line.View());
-            sink(kLineBreak);
+        const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
+        if (lines) {
+            for (const TListText& line : lines->FItems) {
+                sink(line.View());
+                sink(kLineBreak);
+            }
+        } else {
+            const std::string_view body = Body(FOrigins[static_cast<std::size_t>(i)]);
+            ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+                if (line.Joined()) {
+                    sink(line.Name());
+                    sink(std::string_view("="));
+                    sink(line.Value());
+                } else {
+                    sink(line.Bytes());
+                }
+                sink(kLineBreak);
+            });
         }
         sink(kLineBreak);
     }
 }
 
 namespace {
-
-inline bool IsBreak(char c) {
-    return c == '\r' || c == '\n';
-}
 
 // Follows the end of what has been written: whether it ends with a line end, and whether its
 // last complete line is blank (bytes of 0x20 or less only).
@@ -707,7 +809,12 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
 
     for (std::size_t s = 0; s < FOrigins.size(); ++s) {
         const TSectionOrigin& origin = FOrigins[s];
-        const std::vector<TListText>& lines = FSectionLines[s].FItems;
+        if (!FSectionLines[s]) {
+            // Not read in, so not edited: its stretch of the text as it stands.
+            put(Span(text + origin.Start, text + origin.End));
+            continue;
+        }
+        const std::vector<TListText>& lines = FSectionLines[s]->FItems;
         if (origin.Start == TSectionOrigin::kMade) {
             if (tail.Size() > markSize) {
                 if (!tail.EndsWithBreak()) put(FLineEnd);

@@ -4,6 +4,12 @@
 // document is created (or reloaded by ChangePath) and written only by Save, in one of two
 // styles: the editor's format, or keeping the file's own layout (every byte that no edit
 // changed). Both read back as the same document.
+//
+// Reading finds the section headers only; a section's lines become records of the document
+// when the section is first looked into (a lookup, a write, a delete), and until then they are
+// written and handed out straight from the text read. A document of many sections of which a
+// few are used takes little more memory than the file's own bytes. The document is not for use
+// from two threads at once, not even through const members: they may read a section in.
 
 #include <functional>
 #include <memory>
@@ -99,7 +105,7 @@ private:
         static constexpr std::uint64_t kMade = ~std::uint64_t{0};
         std::uint64_t Start = kMade;  // offset of its header line; kMade: not read from the text
         std::uint64_t End = 0;        // offset of the next header line, or the text's end
-        std::uint32_t Read = 0;       // lines read into it
+        std::uint32_t Read = 0;       // lines read into it (0 while it is not read in)
         // After a delete: the numbers (among the lines read) of the lines still there.
         std::unique_ptr<std::vector<std::uint32_t>> Kept;
 
@@ -118,8 +124,11 @@ private:
 
     // The journal's exact inverses: a section put back at its place, lines put back at theirs,
     // a line's text exchanged; each moves texts and origins, copying none.
-    void InsertSectionAt(int index, TListText name, THashedStringList lines, TSectionOrigin origin);
-    void TakeSection(int index, TListText& name, THashedStringList& lines, TSectionOrigin& origin);
+    // lines is null for a section not read in yet (its lines still only in the text read).
+    void InsertSectionAt(int index, TListText name, std::unique_ptr<THashedStringList> lines,
+                         TSectionOrigin origin);
+    void TakeSection(int index, TListText& name, std::unique_ptr<THashedStringList>& lines,
+                     TSectionOrigin& origin);
     // numbers: the lines' numbers among the lines read, if they were read (identity as for
     // TSectionOrigin::Restore).
     void InsertLines(int section, int line, std::vector<TListText>& texts,
@@ -134,6 +143,15 @@ private:
     void Parse(TSharedText buffer, std::size_t start);
     int FindSection(std::string_view section) const;
     THashedStringList& AddSection(std::string_view section);
+    // The lines of section index (EStringListError outside the sections), read in from the text
+    // when they are not yet.
+    THashedStringList& Lines(int index) const;
+    // Where the lines of a section read from the text begin and end: after its header line, up
+    // to the next header.
+    std::string_view Body(const TSectionOrigin& origin) const;
+    // A line kept with blanks around its "=" stored as name + "=" + value, in the document's
+    // block for such texts.
+    TListText Join(std::string_view name, std::string_view value) const;
     void ShareBuffers(TStringList& list) const;
     template <typename Sink>
     void Emit(Sink&& sink) const;
@@ -143,11 +161,17 @@ private:
     void Render(Sink&& sink) const;
 
     THashedStringList FSectionNames;
-    std::vector<THashedStringList> FSectionLines;  // index-parallel to the names
-    std::vector<TSectionOrigin> FOrigins;          // index-parallel to the names
-    std::vector<TSharedText> FBuffers;             // read buffers that lines borrow from
+    // Index-parallel to the names. Null: a section read from the text whose lines are not read
+    // in yet. Const members read sections in, hence mutable.
+    mutable std::vector<std::unique_ptr<THashedStringList>> FSectionLines;
+    mutable std::vector<TSectionOrigin> FOrigins;  // index-parallel to the names
+    mutable std::vector<TSharedText> FBuffers;     // read buffers that lines borrow from
     TSharedText FText;                             // the text read, unchanged
-    std::uint64_t FPrologueEnd = 0;                // offset of the first header line
+    // Holds the name + "=" + value texts of lines read in; made at the first, at the size of
+    // the text read (no such text is longer than its line, and each line is read in once).
+    mutable std::shared_ptr<TFileBytes> FJoined;
+    mutable bool FNoRoomToJoin = false;
+    std::uint64_t FPrologueEnd = 0;  // offset of the first header line
     TFileEncoding FEncoding = TFileEncoding::Plain;
     std::string_view FLineEnd = "\r\n";
     bool FKeepLayout = false;
