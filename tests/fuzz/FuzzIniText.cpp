@@ -1,11 +1,13 @@
 // Reads any bytes as an INI file and checks the format's promises: no crash, the written text
 // has the size the document announces, and reading what was written gives the same document,
-// which writes the same bytes again.
+// which writes the same bytes again. A section's lines are read in at its first use: reading
+// them in changes nothing that a document shows or writes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/TextRules.h"
 #include "ini/MemIniFile.h"
@@ -55,5 +57,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(second.SectionCount() == first.SectionCount());
     Check(second.HasByteOrderMark() == (first.HasByteOrderMark() && first.SectionCount() > 0));
     Check(second.SaveToText() == written);
+
+    first.SetKeepLayout(true);
+    const std::string kept = first.SaveToText();
+    first.SetKeepLayout(false);
+    const bool utf8 = first.TextsAreUtf8();
+    std::vector<std::string> handedOut;
+    for (int i = 0; i < first.SectionCount(); ++i) {
+        TStringList lines;
+        TStringList keys;
+        first.GetSectionLines(first.SectionName(i), lines);
+        first.GetSectionKeys(first.SectionName(i), keys);
+        handedOut.push_back(lines.Text() + "|" + keys.Text());
+    }
+    for (int i = 0; i < first.SectionCount(); ++i)
+        first.GetString(first.SectionName(i), "", "");
+    Check(first.SaveToText() == written);
+    Check(first.TextsAreUtf8() == utf8);
+    for (int i = 0; i < first.SectionCount(); ++i) {
+        TStringList lines;
+        TStringList keys;
+        first.GetSectionLines(first.SectionName(i), lines);
+        first.GetSectionKeys(first.SectionName(i), keys);
+        Check(handedOut[static_cast<std::size_t>(i)] == lines.Text() + "|" + keys.Text());
+    }
+    first.SetKeepLayout(true);
+    Check(first.SaveToText() == kept);
     return 0;
 }

@@ -82,6 +82,10 @@ TEST(IniFormat, ReadsAndWritesExactBytes) {
          "[S]\r\na=b = c\r\n=v\r\n=\r\nk=v\r\n\r\n"},
         {"empty and comment-only files", "; only\r\n\r\n   \r\n", {}, ""},
         {"empty file", "", {}, ""},
+        {"a [ inside a line starts no section",
+         std::string("[S]\nk=[T]\n  x [U]\n\t\x01[V] \r[W]\n [X\n[[Y]]"),
+         {{{"S", {"k=[T]", "x [U]"}}, {"V", {}}, {"W", {"[X"}}, {"[Y]", {}}}},
+         "[S]\r\nk=[T]\r\nx [U]\r\n\r\n[V]\r\n\r\n[W]\r\n[X\r\n\r\n[[Y]]\r\n\r\n"},
         {"control bytes are trimmed like blanks",
          std::string("[S]\n\x01k\x02=\x03v\x04\n"),
          {{{"S", {"k=v"}}}},
@@ -133,4 +137,49 @@ TEST(IniFormat, StoredLinesCanReadBackChanged) {
     EXPECT_EQ(ini.SaveToText(), "[ S ]\r\n k = v \r\n;c=x\r\n[h=]\r\n\r\n");
     const TMemIniFile back = Parse(ini.SaveToText());
     EXPECT_EQ(ModelOf(back), (TModel{{{"S", {"k=v"}}, {"h=", {}}}}));
+}
+
+// A section's lines are read in at its first use; until then they are written and handed out
+// straight from the text. Reading them in must change nothing that shows.
+TEST(IniFormat, ReadingSectionsInChangesNothingThatShows) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {
+        "; head\r\n[A]\r\n a = 1 \r\n;c\r\n\r\nb=2\r\n[B]\r\n[A]\r\nk =v\r\n",
+        "\xEF\xBB\xBF[S]\nx\n  y = \n=\n[T]\rk\t=\tv\r\r[U]",
+        "[S\0]\n\0k\0ey = v\0al\xff\xfe\0\n[\xC3\xA9]\n\xC3 = \xA9\n"s,
+        "[S]\nk=[T]\n  x [U]\n\t[V] \n n = [w] \n",
+    };
+    const auto snapshot = [](TMemIniFile& ini) {
+        std::string out = ini.SaveToText() + "|" + std::to_string(ini.TextSize());
+        ini.SetKeepLayout(true);
+        out += "|" + ini.SaveToText() + "|" + std::to_string(ini.TextSize());
+        ini.SetKeepLayout(false);
+        out += ini.TextsAreUtf8() ? "|utf8" : "|bytes";
+        for (int i = 0; i < ini.SectionCount(); ++i) {
+            const std::string name(ini.SectionName(i));
+            TStringList lines;
+            TStringList keys;
+            ini.GetSectionLines(name, lines);
+            ini.GetSectionKeys(name, keys);
+            out += "|" + name + ":" + lines.Text() + keys.Text();
+        }
+        return out;
+    };
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        TMemIniFile ini = Parse(input);
+        const std::string before = snapshot(ini);
+        for (int i = 0; i < ini.SectionCount(); ++i)
+            ini.GetString(ini.SectionName(i), "", "");
+        EXPECT_EQ(snapshot(ini), before);
+        // A copy handed out from the text outlives the document.
+        TStringList lines;
+        {
+            TMemIniFile other = Parse(input);
+            other.GetSectionLines(other.SectionName(0), lines);
+        }
+        TStringList expected;
+        ini.GetSectionLines(ini.SectionName(0), expected);
+        EXPECT_EQ(lines.Text(), expected.Text());
+    }
 }
