@@ -74,12 +74,13 @@ struct TStoredLine {
     std::string_view Bytes() const { return {First, static_cast<std::size_t>(Last - First)}; }
 };
 
-// Calls take(line) for each line of the body of a section, [from, to), that the reader keeps:
-// every line but blank ones and comments (";" first).
+// Calls take(line) for each line of the body of a section that the reader keeps: every line but
+// blank ones and comments (";" first).
 template <typename Take>
-void ForEachStoredLine(const char* from, const char* to, Take&& take) {
-    TLineBreakFinder breaks(from, to);
-    const char* p = from;
+void ForEachStoredLine(std::string_view body, Take&& take) {
+    const char* const to = body.data() + body.size();
+    TLineBreakFinder breaks(body.data(), to);
+    const char* p = body.data();
     while (p < to) {
         const char* const lineEnd = breaks.Next(p);
         TStoredLine line{p, lineEnd};
@@ -252,7 +253,8 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     }
 }
 
-std::string_view TMemIniFile::Body(const TSectionOrigin& origin) const {
+std::string_view TMemIniFile::Body(std::size_t section) const {
+    const TSectionOrigin& origin = FOrigins[section];
     const char* const text = FText->Data.get();
     const char* const end = text + origin.End;
     const char* const header = text + origin.Start;
@@ -290,10 +292,8 @@ THashedStringList& TMemIniFile::Lines(int index) const {
     FSectionNames.CheckIndex(index);
     std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
     if (lines) return *lines;
-    TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(index)];
-    const std::string_view body = Body(origin);
     std::vector<TListText> pending;
-    ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
         pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
                                         : TListText::Borrow(line.First, line.Bytes().size()));
     });
@@ -305,7 +305,8 @@ THashedStringList& TMemIniFile::Lines(int index) const {
         read->FItems.reserve(pending.size());
         std::move(pending.begin(), pending.end(), std::back_inserter(read->FItems));
     }
-    origin.Read = static_cast<std::uint32_t>(read->FItems.size());
+    FOrigins[static_cast<std::size_t>(index)].Read =
+        static_cast<std::uint32_t>(read->FItems.size());
     lines = std::move(read);
     return *lines;
 }
@@ -369,8 +370,7 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
     if (!read) {
         // Straight from the text: every name is a stretch of it.
-        const std::string_view body = Body(FOrigins[static_cast<std::size_t>(index)]);
-        ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+        ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
             const std::string_view name = line.Joined() ? line.Name() : NameOfLine(line.Bytes());
             list.AddBorrowed(name.data(), name.size());
         });
@@ -408,8 +408,7 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
     // through every section (a search) does not read the whole document in.
     list.Clear();
     ShareBuffers(list);
-    const std::string_view body = Body(FOrigins[static_cast<std::size_t>(index)]);
-    ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
         list.FItems.push_back(line.Joined() ? TListText::OwnJoined(line.Name(), line.Value())
                                             : TListText::Borrow(line.First, line.Bytes().size()));
     });
@@ -445,11 +444,11 @@ bool TMemIniFile::TextsAreUtf8() const {
         // name + "=" + value is valid exactly when name and value are: the blanks left out and
         // the "=" are ASCII.
         bool valid = true;
-        const std::string_view body = Body(FOrigins[static_cast<std::size_t>(i)]);
-        ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+        const auto check = [&valid](const TStoredLine& line) {
             valid = valid && (line.Joined() ? IsValidUtf8(line.Name()) && IsValidUtf8(line.Value())
                                             : IsValidUtf8(line.Bytes()));
-        });
+        };
+        ForEachStoredLine(Body(static_cast<std::size_t>(i)), check);
         if (!valid) return false;
     }
     return true;
@@ -589,8 +588,7 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 sink(kLineBreak);
             }
         } else {
-            const std::string_view body = Body(FOrigins[static_cast<std::size_t>(i)]);
-            ForEachStoredLine(body.data(), body.data() + body.size(), [&](const TStoredLine& line) {
+            const auto put = [&sink](const TStoredLine& line) {
                 if (line.Joined()) {
                     sink(line.Name());
                     sink(std::string_view("="));
@@ -599,7 +597,8 @@ void TMemIniFile::Emit(Sink&& sink) const {
                     sink(line.Bytes());
                 }
                 sink(kLineBreak);
-            });
+            };
+            ForEachStoredLine(Body(static_cast<std::size_t>(i)), put);
         }
         sink(kLineBreak);
     }

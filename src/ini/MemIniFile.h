@@ -146,9 +146,9 @@ private:
     // The lines of section index (EStringListError outside the sections), read in from the text
     // when they are not yet.
     THashedStringList& Lines(int index) const;
-    // Where the lines of a section read from the text begin and end: after its header line, up
-    // to the next header.
-    std::string_view Body(const TSectionOrigin& origin) const;
+    // The lines of a section as they stand in the text read: after its header line, up to the
+    // next header.
+    std::string_view Body(std::size_t section) const;
     // A line kept with blanks around its "=" stored as name + "=" + value, in the document's
     // block for such texts.
     TListText Join(std::string_view name, std::string_view value) const;
