@@ -10,7 +10,9 @@ source scripts/deps.sh
 daz_install_packages "${DAZ_BUILD_PACKAGES[@]}" "${DAZ_TEST_PACKAGES[@]}"
 
 # Every C and C++ file follows .clang-format; a difference fails the run before anything is built.
-find src tests bench -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
+# bench/out is the benchmarks' own build tree (made by bench/compare.sh), not sources.
+find src tests bench -path bench/out -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print0 |
     xargs -0 clang-format --dry-run -Werror
 
 build=${DAZ_BUILD_DIR:-build}
