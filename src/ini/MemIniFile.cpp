@@ -162,12 +162,8 @@ void TMemIniFile::LoadFromText(std::string_view text) {
 // A UTF-16 text is read as its UTF-8 form; everything else as the bytes it is.
 void TMemIniFile::Load(TSharedText buffer) {
     TFileEncoding encoding = TFileEncoding::Plain;
-    std::string utf8;
-    if (DecodeUtf16File(std::string_view(buffer->Data.get(), buffer->Size), encoding, utf8)) {
-        auto converted = std::make_shared<TFileBytes>();
-        converted->Data = TFileBytes::Allocate(utf8.size() + 1);
-        if (!utf8.empty()) std::memcpy(converted->Data.get(), utf8.data(), utf8.size());
-        converted->Size = utf8.size();
+    auto converted = std::make_shared<TFileBytes>();
+    if (DecodeUtf16File(std::string_view(buffer->Data.get(), buffer->Size), encoding, *converted)) {
         buffer = std::move(converted);
     }
     Clear();
@@ -884,7 +880,7 @@ void TMemIniFile::Render(Sink&& sink) const {
             std::string text;
             EmitLayout([&text](std::string_view piece) { text.append(piece); });
             TFileEncoding encoding = TFileEncoding::Plain;
-            std::string utf8;
+            TFileBytes utf8;
             if (!DecodeUtf16File(text, encoding, utf8)) {
                 sink(std::string_view(text));
                 return;
@@ -897,17 +893,35 @@ void TMemIniFile::Render(Sink&& sink) const {
         }
         return;
     }
-    std::string utf8;
-    const auto collect = [&utf8](std::string_view piece) { utf8.append(piece); };
+    // UTF-16: the text is encoded on its way out, a block at a time, so that a save holds
+    // neither the whole UTF-8 text nor the whole UTF-16 one. The editor's format writes nothing,
+    // not even the mark, for a document without sections; keep-layout writes at least the mark.
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    std::string staged;
+    std::string encoded;
+    bool marked = false;
+    const auto encode = [&](bool last) {
+        staged.erase(0, AppendUtf16(staged, FEncoding, last, encoded));
+        if (!encoded.empty()) sink(std::string_view(encoded));
+        encoded.clear();
+    };
+    const auto put = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        if (!marked) {
+            sink(ByteOrderMark(FEncoding));
+            marked = true;
+        }
+        staged.append(piece);
+        if (staged.size() >= kBlock) encode(false);
+    };
     if (FKeepLayout) {
-        EmitLayout(collect);
+        sink(ByteOrderMark(FEncoding));
+        marked = true;
+        EmitLayout(put);
     } else {
-        Emit(collect);
-        if (utf8.empty()) return;
+        Emit(put);
     }
-    sink(ByteOrderMark(FEncoding));
-    const std::string utf16 = EncodeUtf16(utf8, FEncoding);
-    sink(std::string_view(utf16));
+    encode(true);
 }
 
 std::uint64_t TMemIniFile::TextSize() const {

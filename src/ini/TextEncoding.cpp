@@ -9,22 +9,24 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
+// Writes code as UTF-8 at out; returns the end of what it wrote.
+char* PutUtf8(char* out, std::uint32_t code) {
     if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
+        *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
@@ -40,11 +42,14 @@ void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
 }
 
 // The code point of the well-formed UTF-8 sequence at text[pos] and its length; length 0 when
-// no such sequence starts there (overlong forms and surrogates included).
-std::uint32_t NextCodePoint(std::string_view text, std::size_t pos, std::size_t& length) {
+// no such sequence starts there (overlong forms and surrogates included). cut: the sequence that
+// the lead byte announces runs past the end of text (length is 0 then too).
+std::uint32_t NextCodePoint(std::string_view text, std::size_t pos, std::size_t& length,
+                            bool& cut) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(pos);
     length = 0;
+    cut = false;
     if (lead < 0x80) {
         length = 1;
         return lead;
@@ -61,7 +66,10 @@ std::uint32_t NextCodePoint(std::string_view text, std::size_t pos, std::size_t&
     } else {
         return 0;
     }
-    if (pos + need >= text.size()) return 0;
+    if (pos + need >= text.size()) {
+        cut = true;
+        return 0;
+    }
     for (std::size_t i = 1; i <= need; ++i) {
         const unsigned next = byte(pos + i);
         if ((next & 0xC0) != 0x80) return 0;
@@ -88,7 +96,7 @@ std::string_view ByteOrderMark(TFileEncoding encoding) {
     return {};
 }
 
-bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::string& utf8) {
+bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, TFileBytes& utf8) {
     bool bigEndian = false;
     if (bytes.starts_with(kUtf16LeMark)) {
         bigEndian = false;
@@ -104,8 +112,11 @@ bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::strin
         const std::uint32_t second = static_cast<unsigned char>(bytes[i + 1]);
         return bigEndian ? (first << 8) | second : (second << 8) | first;
     };
-    std::string text;
-    text.reserve(bytes.size() / 2 * 3 / 2 + 16);
+    // A code unit takes at most three bytes of UTF-8, a surrogate pair four: the text fits in
+    // 3/2 of the bytes, and the pages of the block left unwritten cost nothing.
+    TFileBytes text;
+    text.Data = TFileBytes::Allocate(bytes.size() / 2 * 3 + 1);
+    char* out = text.Data.get();
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
         std::uint32_t code = unitAt(i);
         if (code >= 0xDC00 && code <= 0xDFFF) return false;
@@ -116,20 +127,31 @@ bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::strin
             code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         }
-        AppendUtf8(text, code);
+        out = PutUtf8(out, code);
     }
+    text.Size = static_cast<std::size_t>(out - text.Data.get());
     encoding = bigEndian ? TFileEncoding::Utf16Be : TFileEncoding::Utf16Le;
     utf8 = std::move(text);
     return true;
 }
 
 std::string EncodeUtf16(std::string_view utf8, TFileEncoding encoding) {
-    const bool bigEndian = encoding == TFileEncoding::Utf16Be;
     std::string out;
-    out.reserve(utf8.size() * 2);
-    for (std::size_t pos = 0; pos < utf8.size();) {
+    AppendUtf16(utf8, encoding, true, out);
+    return out;
+}
+
+std::size_t AppendUtf16(std::string_view utf8, TFileEncoding encoding, bool last,
+                        std::string& out) {
+    const bool bigEndian = encoding == TFileEncoding::Utf16Be;
+    out.reserve(out.size() + utf8.size() * 2);
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
         std::size_t length = 0;
-        std::uint32_t code = NextCodePoint(utf8, pos, length);
+        bool cut = false;
+        std::uint32_t code = NextCodePoint(utf8, pos, length, cut);
+        // The next part may complete it: it waits for that part.
+        if (cut && !last) break;
         if (length == 0) {
             code = 0xFFFD;
             length = 1;
@@ -143,7 +165,7 @@ std::string EncodeUtf16(std::string_view utf8, TFileEncoding encoding) {
             AppendUnit(out, code, bigEndian);
         }
     }
-    return out;
+    return pos;
 }
 
 std::string_view FirstLineEnd(std::string_view text) {

@@ -3,8 +3,11 @@
 // or none) and which line end it uses. The document works on bytes; a UTF-16 file is turned
 // into UTF-8 when read and back into UTF-16 when written.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/FileSystem.h"
 
 enum class TFileEncoding {
     Plain,    // no byte-order mark: the bytes as they are (UTF-8 or a single-byte code page)
@@ -19,11 +22,17 @@ std::string_view ByteOrderMark(TFileEncoding encoding);
 // When bytes start with a UTF-16 mark and the rest is well-formed UTF-16 of that byte order
 // (whole code units, surrogates paired), sets encoding and utf8 (the text without its mark) and
 // returns true. Otherwise false: the bytes are read as they are.
-bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, std::string& utf8);
+bool DecodeUtf16File(std::string_view bytes, TFileEncoding& encoding, TFileBytes& utf8);
 
 // utf8 as UTF-16 of that byte order, without a mark. A byte that starts no well-formed UTF-8
 // sequence becomes U+FFFD.
 std::string EncodeUtf16(std::string_view utf8, TFileEncoding encoding);
+
+// Appends utf8 to out as EncodeUtf16 encodes it, in parts: unless last, it stops before a
+// sequence that the end of utf8 may cut short, and returns how many bytes it encoded. A text
+// given part by part, each part after what the one before left over, comes out as EncodeUtf16
+// of the whole.
+std::size_t AppendUtf16(std::string_view utf8, TFileEncoding encoding, bool last, std::string& out);
 
 // The text's first line end: CR LF, LF or a lone CR; CR LF for a text that has none.
 std::string_view FirstLineEnd(std::string_view text);

@@ -224,6 +224,57 @@ TEST(KeepLayout, Utf16FilesReadAsUtf8AndWriteBackWithTheirMark) {
     EXPECT_EQ(be.SaveToText(), "");
 }
 
+// Encoding a text in parts, each after what the one before left over, gives the bytes of the
+// whole text encoded at once: also where a part ends inside a sequence, broken or not.
+TEST(KeepLayout, Utf16EncodedInPartsIsTheWholeEncoded) {
+    const std::string text =
+        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xE2\x82\r\xC0\x80\xED\xA0\x80"
+        "\xF5\x80\xFF\xF0\x9F\x98\xC3";
+    for (const TFileEncoding encoding : {TFileEncoding::Utf16Le, TFileEncoding::Utf16Be}) {
+        const std::string whole = EncodeUtf16(text, encoding);
+        for (std::size_t i = 0; i <= text.size(); ++i) {
+            for (std::size_t j = i; j <= text.size(); ++j) {
+                std::string out;
+                std::string staged;
+                const std::size_t cuts[] = {i, j, text.size()};
+                std::size_t from = 0;
+                for (const std::size_t cut : cuts) {
+                    staged += text.substr(from, cut - from);
+                    from = cut;
+                    staged.erase(0, AppendUtf16(staged, encoding, cut == text.size(), out));
+                }
+                ASSERT_EQ(out, whole) << i << " " << j;
+                ASSERT_TRUE(staged.empty());
+            }
+        }
+    }
+}
+
+// A UTF-16 document is encoded on its way out a block of 64 KiB at a time; the bytes are those
+// of the whole text encoded at once, also where lines end in broken sequences that edits stored.
+TEST(KeepLayout, LargeUtf16SavesAreTheWholeTextEncoded) {
+    std::string utf8 = "; Gr\xC3\xBC\xC3\x9F\xC3\xA9\n[Gr\xC3\xBC\xC3\x9F\xC3\xA9]\n";
+    for (int i = 0; i < 300; ++i) {
+        utf8 += "k" + std::to_string(i) + " = \xF0\x9F\x98\x80 " +
+                std::string(static_cast<std::size_t>(500 + i), 'x') + "\n";
+    }
+    const std::string file = Utf16Le(utf8);
+    TMemIniFile wide("");
+    wide.LoadFromText(file);
+    EXPECT_EQ(Layout(wide), file);
+    TMemIniFile plain("");
+    plain.LoadFromText(utf8);
+    for (TMemIniFile* doc : {&wide, &plain}) {
+        for (int i = 0; i < 300; ++i) {
+            doc->WriteString("Gr\xC3\xBC\xC3\x9F\xC3\xA9", "k" + std::to_string(i),
+                             std::string(static_cast<std::size_t>(700 + i), 'y') + "\xE2\x82");
+        }
+    }
+    EXPECT_EQ(wide.SaveToText(), Utf16Le(plain.SaveToText()));
+    EXPECT_EQ(wide.TextSize(), Utf16Le(plain.SaveToText()).size());
+    EXPECT_EQ(Layout(wide), Utf16Le(Layout(plain)));
+}
+
 TEST(KeepLayout, FileFormIsReported) {
     const struct {
         std::string input;
