@@ -425,6 +425,8 @@ void TDesktopAssociation::Associate(std::string_view ext, bool enable) {
     const std::string prefixes[] = {"Default", "Added"};
 
     TMemIniFile record(FPlaces.RecordFile);
+    // Checking an extension again that is registered already leaves every file as it is.
+    const std::string recordRead = FileExists(FPlaces.RecordFile) ? record.SaveToText() : "";
     TStringList recorded;
     record.GetSectionNames(recorded);
     const bool known = recorded.IndexOfText(key) >= 0;
@@ -475,7 +477,7 @@ void TDesktopAssociation::Associate(std::string_view ext, bool enable) {
     }
     // The record is written before the changes it notes when registering, and after them when
     // unregistering: a failure half-way leaves nothing of ours unrecorded.
-    if (enable) SaveRecord(record);
+    if (enable && (recordRead.empty() || record.SaveToText() != recordRead)) SaveRecord(record);
     if (writePackage) WriteText(packageFile, MimePackage(type, key));
     if (removePackage) RemoveFile(packageFile);
     if (listsChanged) {

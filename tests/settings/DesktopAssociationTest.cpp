@@ -103,6 +103,25 @@ TEST_F(DesktopAssociationTest, CheckingIniAndConfWritesTypesEntryAndDefaults) {
     EXPECT_EQ(Tree(Dir.Path()), (std::map<std::string, std::string>{}));
 }
 
+// Options OK associates every checked extension again: one registered already writes nothing.
+TEST_F(DesktopAssociationTest, CheckingARegisteredExtensionAgainWritesNothing) {
+    TDesktopAssociation association = Make();
+    association.Associate("ini", true);
+    const auto tree = Tree(Dir.Path());
+    const auto stamp = [this] {
+        std::map<std::string, fs::file_time_type> times;
+        for (const auto& entry : fs::recursive_directory_iterator(Dir.Path()))
+            if (entry.is_regular_file()) times[entry.path().string()] = entry.last_write_time();
+        return times;
+    };
+    const auto times = stamp();
+    Runs.clear();
+    association.Associate("ini", true);
+    EXPECT_EQ(Tree(Dir.Path()), tree);
+    EXPECT_EQ(stamp(), times);
+    EXPECT_TRUE(Runs.empty());
+}
+
 TEST_F(DesktopAssociationTest, OtherLinesOfMimeAppsListStayAsTheyWere) {
     // The installed database knows *.conf; that type is used and no package is written.
     WriteFile(Places.DataDirs[0] + "mime/globs2",
