@@ -73,7 +73,9 @@ void RemoveFile(const std::string& path) {
     if (unlink(path.c_str()) != 0 && FileExists(path)) throw EFCreateError(path);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+// The blanks of a key file (mimeapps.list, desktop entries) around a line or value: spaces and
+// tabs, and the CR of a CR LF line.
+std::string_view TrimKeyBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
@@ -124,7 +126,7 @@ public:
             const std::string_view line = FLines[i];
             const std::size_t equals = line.find('=');
             if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
-            if (TrimBlanks(line.substr(0, equals)) == key) return static_cast<long>(i);
+            if (TrimKeyBlanks(line.substr(0, equals)) == key) return static_cast<long>(i);
         }
         return -1;
     }
@@ -136,7 +138,7 @@ public:
 
     std::string Value(long line) const {
         const std::string_view text = FLines[static_cast<std::size_t>(line)];
-        return std::string(TrimBlanks(text.substr(text.find('=') + 1)));
+        return std::string(TrimKeyBlanks(text.substr(text.find('=') + 1)));
     }
 
     // Sets key in group to value: its line is replaced, or a new one goes after the group's
@@ -157,7 +159,7 @@ public:
         }
         // After the group's last line that is not blank, so blank separators stay below it.
         std::size_t at = GroupEnd(header);
-        while (at > static_cast<std::size_t>(header) + 1 && TrimBlanks(FLines[at - 1]).empty())
+        while (at > static_cast<std::size_t>(header) + 1 && TrimKeyBlanks(FLines[at - 1]).empty())
             --at;
         FLines.insert(FLines.begin() + static_cast<long>(at), line);
     }
@@ -171,7 +173,7 @@ public:
         if (!dropEmptyGroup || header < 0) return false;
         const std::size_t end = GroupEnd(header);
         for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
-            if (!TrimBlanks(FLines[i]).empty()) return false;
+            if (!TrimKeyBlanks(FLines[i]).empty()) return false;
         }
         FLines.erase(FLines.begin() + header, FLines.begin() + static_cast<long>(end));
         return true;
@@ -179,14 +181,14 @@ public:
 
 private:
     bool IsHeader(std::size_t i, std::string_view group) const {
-        const std::string_view line = TrimBlanks(FLines[i]);
+        const std::string_view line = TrimKeyBlanks(FLines[i]);
         return line.size() == group.size() + 2 && line.front() == '[' && line.back() == ']' &&
                line.substr(1, group.size()) == group;
     }
 
     std::size_t GroupEnd(long header) const {
         std::size_t i = static_cast<std::size_t>(header) + 1;
-        while (i < FLines.size() && TrimBlanks(FLines[i]).substr(0, 1) != "[")
+        while (i < FLines.size() && TrimKeyBlanks(FLines[i]).substr(0, 1) != "[")
             ++i;
         return i;
     }
@@ -234,7 +236,7 @@ std::vector<std::string> ListItems(std::string_view value) {
     while (start <= value.size()) {
         std::size_t end = value.find(';', start);
         if (end == std::string_view::npos) end = value.size();
-        const std::string_view item = TrimBlanks(value.substr(start, end - start));
+        const std::string_view item = TrimKeyBlanks(value.substr(start, end - start));
         if (!item.empty()) items.emplace_back(item);
         start = end + 1;
     }
