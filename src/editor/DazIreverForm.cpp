@@ -142,7 +142,10 @@ TfrmDazIrever::~TfrmDazIrever() {
     disconnect(qApp, nullptr, this, nullptr);
     if (QClipboard* clipboard = QApplication::clipboard())
         disconnect(clipboard, nullptr, this, nullptr);
-    if (FTextControl) disconnect(FTextControl, nullptr, this, nullptr);
+    if (FTextControl) {
+        disconnect(FTextControl, nullptr, this, nullptr);
+        FTextControl->removeEventFilter(this);
+    }
     delete FEditorFont;
     if (frmDazIrever == this) frmDazIrever = nullptr;
 }
@@ -560,8 +563,14 @@ QWidget* TfrmDazIrever::FocusedTextControl() const {
 
 void TfrmDazIrever::ConnectTextControl(QWidget* control) {
     if (control == FTextControl) return;
-    if (FTextControl) disconnect(FTextControl, nullptr, this, nullptr);
+    if (FTextControl) {
+        disconnect(FTextControl, nullptr, this, nullptr);
+        FTextControl->removeEventFilter(this);
+    }
     FTextControl = control;
+    // The window's own text controls give Ctrl+Z and Ctrl+Y to the document when they have
+    // nothing of their own to undo or redo (eventFilter).
+    if (control == mmo1 || isAncestorOf(control)) control->installEventFilter(this);
     const auto update = [this] { UpdateEditCommands(); };
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
         connect(memo, &QPlainTextEdit::selectionChanged, this, update);

@@ -4,7 +4,6 @@
 // the section and row it touched. The document is modified exactly when the stack is not at the
 // state last opened or saved.
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -126,12 +125,6 @@ void TfrmDazIrever::CreateUndoCommands() {
     connect(FUndoStack, &QUndoStack::indexChanged, this, [this] { UpdateUndoCommands(); });
     connect(FUndoStack, &QUndoStack::cleanChanged, this, [this] { UpdateUndoCommands(); });
     connect(EditUndo1, &QAction::enabledChanged, this, [this] { UpdateUndoCommands(); });
-    // Text controls give Ctrl+Z to the document when they have nothing of their own to undo.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && (now == mmo1 || (qobject_cast<QLineEdit*>(now) && isAncestorOf(now)))) {
-            now->installEventFilter(this);
-        }
-    });
 
     // In the Edit menu after the standard edit items; on the toolbar at its end.
     QAction* findSeparator = nullptr;
