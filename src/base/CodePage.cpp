@@ -16,27 +16,32 @@ unsigned char ByteAt(std::string_view bytes, std::size_t i) {
     return static_cast<unsigned char>(bytes[i]);
 }
 
-// Length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
+void AppendUtf8(char32_t ch, std::string& out) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(bytes, ch) - bytes));
+}
+
+}  // namespace
+
+std::size_t Utf8LeadLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
 std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i) {
     const unsigned char lead = ByteAt(bytes, i);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
+    const std::size_t length = Utf8LeadLength(lead);
+    if (length <= 1) return length;
+    if (i + length > bytes.size()) return 0;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // no overlong forms
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size()) return 0;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+    if (lead == 0xF0) low = 0x90;   // no overlong forms
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     if (ByteAt(bytes, i + 1) < low || ByteAt(bytes, i + 1) > high) return 0;
     for (std::size_t k = 2; k < length; ++k) {
         if (ByteAt(bytes, i + k) < 0x80 || ByteAt(bytes, i + k) > 0xBF) return 0;
@@ -44,7 +49,6 @@ std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i) {
     return length;
 }
 
-// The code point of the valid sequence of length bytes at bytes[i].
 char32_t DecodeUtf8(std::string_view bytes, std::size_t i, std::size_t length) {
     static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     char32_t ch = ByteAt(bytes, i) & kLeadMask[length];
@@ -53,20 +57,24 @@ char32_t DecodeUtf8(std::string_view bytes, std::size_t i, std::size_t length) {
     return ch;
 }
 
-void AppendUtf8(char32_t ch, std::string& out) {
+char* PutUtf8(char* out, char32_t ch) {
     if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
+        *out++ = static_cast<char>(ch);
     } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (ch >> 6));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (ch >> 12));
+        *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (ch >> 18));
+        *out++ = static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (ch & 0x3F));
     }
+    return out;
 }
-
-}  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;

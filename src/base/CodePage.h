@@ -4,11 +4,23 @@
 // the C1 control characters of the same value, so every byte has a character). The editor shows
 // documents this way; the command-line tool converts its UTF-8 words the same way.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Whether bytes are valid UTF-8 (shortest forms only, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+// The length of the valid UTF-8 sequence at bytes[i] (as IsValidUtf8 counts valid); 0 when none
+// starts there, also when the sequence would run past the end of bytes.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i);
+// The length of the sequence that lead begins: 1 for ASCII, 2 to 4, or 0 for a byte that begins
+// no sequence.
+std::size_t Utf8LeadLength(unsigned char lead);
+// The code point of the valid sequence of length bytes at bytes[i].
+char32_t DecodeUtf8(std::string_view bytes, std::size_t i, std::size_t length);
+// Writes ch (up to U+10FFFF) as UTF-8 at out; returns the end of what it wrote.
+char* PutUtf8(char* out, char32_t ch);
 
 // The character (Unicode code point) of one byte in Windows-1252.
 char32_t Windows1252Char(unsigned char byte);

@@ -3,31 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/CodePage.h"
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-// Writes code as UTF-8 at out; returns the end of what it wrote.
-char* PutUtf8(char* out, std::uint32_t code) {
-    if (code < 0x80) {
-        *out++ = static_cast<char>(code);
-    } else if (code < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code >> 6));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code >> 12));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code >> 18));
-        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return out;
-}
 
 void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
     const char high = static_cast<char>(unit >> 8);
@@ -39,45 +21,6 @@ void AppendUnit(std::string& out, std::uint32_t unit, bool bigEndian) {
         out.push_back(low);
         out.push_back(high);
     }
-}
-
-// The code point of the well-formed UTF-8 sequence at text[pos] and its length; length 0 when
-// no such sequence starts there (overlong forms and surrogates included). cut: the sequence that
-// the lead byte announces runs past the end of text (length is 0 then too).
-std::uint32_t NextCodePoint(std::string_view text, std::size_t pos, std::size_t& length,
-                            bool& cut) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(pos);
-    length = 0;
-    cut = false;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    std::size_t need = 0;
-    std::uint32_t code = 0;
-    std::uint32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 1, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 2, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 3, code = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (pos + need >= text.size()) {
-        cut = true;
-        return 0;
-    }
-    for (std::size_t i = 1; i <= need; ++i) {
-        const unsigned next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    length = need + 1;
-    return code;
 }
 
 }  // namespace
@@ -147,13 +90,14 @@ std::size_t AppendUtf16(std::string_view utf8, TFileEncoding encoding, bool last
     out.reserve(out.size() + utf8.size() * 2);
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        std::size_t length = 0;
-        bool cut = false;
-        std::uint32_t code = NextCodePoint(utf8, pos, length, cut);
-        // The next part may complete it: it waits for that part.
-        if (cut && !last) break;
-        if (length == 0) {
-            code = 0xFFFD;
+        std::size_t length = Utf8SequenceLength(utf8, pos);
+        char32_t code = 0xFFFD;
+        if (length > 0) {
+            code = DecodeUtf8(utf8, pos, length);
+        } else {
+            // A sequence that the end of this part cuts short waits for the next part.
+            const std::size_t announced = Utf8LeadLength(static_cast<unsigned char>(utf8[pos]));
+            if (!last && announced > 1 && pos + announced > utf8.size()) break;
             length = 1;
         }
         pos += length;

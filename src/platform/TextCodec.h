@@ -8,13 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/CodePage.h"
+
 enum class TTextMode {
     Utf8,        // the bytes are UTF-8 text
     SingleByte,  // one byte per character, Windows-1252 letters; every byte value has a character
 };
-
-// Whether bytes are valid UTF-8 (shortest forms only, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
 
 // Utf8 when bytes are valid UTF-8 (pure ASCII and the empty text included), else SingleByte.
 TTextMode DetectTextMode(std::string_view bytes);
