@@ -417,12 +417,18 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (line.Shape->Kind == kWriting) LockTarget(lock, line, target);
     if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
     TMemIniFile doc = OpenDocument(line, in);
-    const TWordCoding coding = ChooseCoding(doc, line.Raw);
     // w[i]: operand i as the document's bytes, for the operands that are section, key, value.
     std::vector<std::string> w(a.size());
     const std::size_t words = name == "set"                    ? 4
                               : name == "get" || name == "del" ? 3
                                                                : std::min<std::size_t>(a.size(), 2);
+    // The document's character set matters only to words beyond ASCII and to the texts printed;
+    // telling it reads every line, which a write of ASCII words does without.
+    const bool prints = name == "sections" || name == "keys" || name == "lines" || name == "get";
+    bool ascii = !prints;
+    for (std::size_t i = 1; i < words && ascii; ++i)
+        ascii = std::all_of(a[i].begin(), a[i].end(), [](char c) { return (c & 0x80) == 0; });
+    const TWordCoding coding = ascii ? TWordCoding::Bytes : ChooseCoding(doc, line.Raw);
     static constexpr std::string_view kRoles[] = {"", "section name", "key", "value"};
     for (std::size_t i = 1; i < words; ++i) {
         std::string error;
