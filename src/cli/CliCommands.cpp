@@ -309,7 +309,8 @@ bool ReadsStandardInput(const std::string& file) {
 // one is empty, or an error with --existing). With --output the document is pointed there.
 TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
     const std::string& file = line.Operands[0];
-    if (line.Existing && !ReadsStandardInput(file)) {
+    const bool standardInput = ReadsStandardInput(file);
+    if (line.Existing && !standardInput) {
         struct stat st {};
         const int missing = ::stat(file.c_str(), &st) != 0 ? errno
                             : S_ISDIR(st.st_mode)          ? EISDIR
@@ -318,8 +319,8 @@ TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
             throw TRefusal{Format("Cannot open file %s: %s", {file, std::strerror(missing)})};
         }
     }
-    TMemIniFile doc(ReadsStandardInput(file) ? std::string() : file);
-    if (ReadsStandardInput(file)) doc.LoadFromText(ReadAll(in));
+    TMemIniFile doc(standardInput ? std::string() : file);
+    if (standardInput) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
     // Saving keeps the file's layout unless asked for the editor's format; normalize always
     // writes the editor's format.

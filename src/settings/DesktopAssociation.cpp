@@ -7,6 +7,7 @@
 
 #include "base/CodePage.h"
 #include "base/Errors.h"
+#include "base/TextRules.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 #include "platform/AppPaths.h"
@@ -274,7 +275,7 @@ std::string InstalledTypeOf(const std::vector<std::string>& dataDirs, const std:
             if (line.empty() || line.front() == '#' || second == std::string_view::npos) continue;
             std::string_view glob = line.substr(second + 1);
             glob = glob.substr(0, glob.find(':'));  // flags follow after another ":"
-            if (Lower(glob) == pattern)
+            if (SameText(glob, pattern))
                 return std::string(line.substr(first + 1, second - first - 1));
         }
     }
@@ -282,10 +283,7 @@ std::string InstalledTypeOf(const std::vector<std::string>& dataDirs, const std:
 }
 
 std::string MimePackage(const std::string& type, const std::string& ext) {
-    std::string upper = ext;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string upper = UpperCase(ext);
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
            "  <mime-type type=\"" +
