@@ -35,6 +35,14 @@ std::uint64_t BlockWord(char* block) {
     return address;
 }
 
+// A heap block for an owned text of size bytes, its header written; the bytes follow it.
+char* NewOwnedBlock(std::size_t size) {
+    char* block = new char[kHeader + size];
+    const std::uint64_t header = size | kOwnedBit;
+    std::memcpy(block, &header, sizeof header);
+    return block;
+}
+
 }  // namespace
 
 TListText TListText::Borrow(const char* data, std::size_t size) {
@@ -56,9 +64,7 @@ TListText TListText::Borrow(const char* data, std::size_t size) {
 TListText TListText::Own(std::string_view value) {
     TListText text;
     if (value.empty()) return text;
-    char* block = new char[kHeader + value.size()];
-    const std::uint64_t header = value.size() | kOwnedBit;
-    std::memcpy(block, &header, sizeof header);
+    char* block = NewOwnedBlock(value.size());
     std::memcpy(block + kHeader, value.data(), value.size());
     text.FWord = BlockWord(block);
     return text;
@@ -67,9 +73,7 @@ TListText TListText::Own(std::string_view value) {
 TListText TListText::OwnJoined(std::string_view name, std::string_view value) {
     TListText text;
     const std::size_t size = name.size() + 1 + value.size();
-    char* block = new char[kHeader + size];
-    const std::uint64_t header = size | kOwnedBit;
-    std::memcpy(block, &header, sizeof header);
+    char* block = NewOwnedBlock(size);
     char* bytes = block + kHeader;
     if (!name.empty()) std::memcpy(bytes, name.data(), name.size());
     bytes[name.size()] = '=';
