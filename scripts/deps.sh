@@ -17,7 +17,8 @@ daz_install_packages() {
 
 DAZ_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins
                     libgl-dev fonts-dejavu-core)
-# The desktop files are checked with the desktop's own tools; dpkg-dev makes the package.
+# The desktop files are checked with the desktop's own tools (gio launches an entry as a
+# desktop would); dpkg-dev makes the package.
 DAZ_TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev clang
                    libclang-rt-14-dev clang-format desktop-file-utils appstream
-                   shared-mime-info xdg-utils groff-base dpkg-dev)
+                   shared-mime-info xdg-utils libglib2.0-bin groff-base dpkg-dev)

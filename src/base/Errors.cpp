@@ -13,5 +13,12 @@ EWriteError::EWriteError(int systemError) : EStreamError("Stream write error", s
 EStringListError::EStringListError(long long index)
     : Exception(Format("List index out of bounds (%d)", {index})) {}
 
+ELockUnavailable::ELockUnavailable(const std::string& path)
+    : EFileStreamError(Format("Cannot lock %s: its folder cannot be read", {path})) {}
+
+EUtf16Clash::EUtf16Clash(const std::string& path)
+    : EFileStreamError(
+          Format("Cannot save %s: the changed bytes would read back as UTF-16 text", {path})) {}
+
 EFileLocked::EFileLocked(const std::string& path)
     : EFileStreamError(Format("%s is locked by another program", {path})) {}

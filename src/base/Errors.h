@@ -50,6 +50,21 @@ public:
     explicit EFileLocked(const std::string& path);
 };
 
+// "Cannot lock %s: its folder cannot be read": a file not made yet whose folder takes no lock,
+// so another writer making it at the same time could not be kept out.
+class ELockUnavailable final : public EFileStreamError {
+public:
+    explicit ELockUnavailable(const std::string& path);
+};
+
+// "Cannot save %s: the changed bytes would read back as UTF-16 text": a file that starts like
+// UTF-16 without being UTF-16 is kept byte for byte, and an edit that would make it read as
+// another document is not written.
+class EUtf16Clash final : public EFileStreamError {
+public:
+    explicit EUtf16Clash(const std::string& path);
+};
+
 // "Stream write error": fewer bytes written than the text holds.
 class EWriteError final : public EStreamError {
 public:

@@ -342,9 +342,7 @@ TOutputTarget TargetOf(const TCommandLine& line) {
 // they are, take no lock.
 void LockTarget(TFileLock& lock, const TCommandLine& line, const TOutputTarget& target) {
     if (target.Kind != TTargetKind::File) return;
-    if (lock.Acquire(target.Path, line.Wait) == TLockResult::Busy) {
-        throw EFileLocked(target.Path);
-    }
+    lock.Take(target.Path, line.Wait);
 }
 
 // Whether a script has a command that changes the document or writes it.

@@ -6,7 +6,12 @@
 #include "ini/MemIniFile.h"
 
 TWordCoding ChooseCoding(const TMemIniFile& doc, bool raw) {
-    if (raw) return TWordCoding::Bytes;
+    if (raw) {
+        const TFileEncoding encoding = doc.Encoding();
+        return encoding == TFileEncoding::Utf16Le || encoding == TFileEncoding::Utf16Be
+                   ? TWordCoding::Utf16Raw
+                   : TWordCoding::Bytes;
+    }
     return doc.TextsAreUtf8() ? TWordCoding::Utf8 : TWordCoding::Windows1252;
 }
 
@@ -17,6 +22,14 @@ bool ToDocument(TWordCoding coding, std::string_view role, std::string_view word
         case TWordCoding::Bytes:
             bytes.assign(word);
             return true;
+        case TWordCoding::Utf16Raw:
+            if (IsValidUtf8(word)) {
+                bytes.assign(word);
+                return true;
+            }
+            error = Format("%s '%s' is not UTF-8 text, and a UTF-16 file holds only characters",
+                           {role, EscapeText(word)});
+            return false;
         case TWordCoding::Utf8:
             if (IsValidUtf8(word)) {
                 bytes.assign(word);

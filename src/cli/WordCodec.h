@@ -12,12 +12,13 @@ class TMemIniFile;
 
 enum class TWordCoding {
     Bytes,        // --raw: no conversion, no check
+    Utf16Raw,     // --raw on a UTF-16 file: it holds characters, so words must be UTF-8 text
     Utf8,         // the document is UTF-8 text
     Windows1252,  // the document is single-byte Windows-1252 text
 };
 
-// The coding for doc: Bytes when raw, else by the bytes of its names and lines, as the editor
-// decides.
+// The coding for doc: Bytes when raw (Utf16Raw for a UTF-16 file), else by the bytes of the
+// file, as the editor decides.
 TWordCoding ChooseCoding(const TMemIniFile& doc, bool raw);
 
 // The bytes that stand for word (role names it in messages: "key") in the document. False, with

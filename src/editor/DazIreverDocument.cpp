@@ -24,6 +24,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 #include "platform/RecoveryCopy.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
@@ -82,7 +83,8 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
     SetCaption(PathToDisplay(path));
     SetNewDocument(false);
     try {
-        if (IniOptions->AddRecentFile(path)) {
+        // The History keeps where the file is, so that it opens the same file from any folder.
+        if (IniOptions->AddRecentFile(AbsolutePath(path))) {
             BuildHistoryMenu();
             IniOptions->SaveRecentFiles();
             // The settings file, open as the document, was just written by this program itself.
@@ -227,7 +229,7 @@ void TfrmDazIrever::SaveFile() {
         replacing = FileExists(chosen);
         FCurrentFile = chosen;
         SetCaption(PathToDisplay(FCurrentFile));
-        IniOptions->AddRecentFile(FCurrentFile);
+        IniOptions->AddRecentFile(AbsolutePath(FCurrentFile));
         BuildHistoryMenu();
         // A settings file that cannot take the recent list does not keep the document unsaved;
         // its error is reported once the document is written.
@@ -273,9 +275,7 @@ bool TfrmDazIrever::WriteDocument(bool backup, bool checkDisk) {
     const THold hold(FDiskCheckHold);
     for (;;) {
         TFileLock lock;
-        if (lock.Acquire(FCurrentFile, kDefaultLockWait) == TLockResult::Busy) {
-            throw EFileLocked(FCurrentFile);
-        }
+        lock.Take(FCurrentFile, kDefaultLockWait);
         TFileStamp onDisk;
         if (checkDisk && CheckDisk(true, onDisk) == TDiskState::Changed) {
             // Nobody waits for the lock while the user decides.

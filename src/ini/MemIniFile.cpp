@@ -428,24 +428,17 @@ void TMemIniFile::EraseSection(std::string_view section) {
 
 bool TMemIniFile::TextsAreUtf8() const {
     if (FEncoding == TFileEncoding::Utf16Le || FEncoding == TFileEncoding::Utf16Be) return true;
+    // The whole text read counts, comments and the text before the first section included: a
+    // single-byte file whose other bytes are only in its comments is still single-byte text.
+    // It also holds every line of the sections not read in.
+    if (FText && !IsValidUtf8(std::string_view(FText->Data.get(), FText->Size))) return false;
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         if (!IsValidUtf8(FSectionNames[i])) return false;
         const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
-        if (lines) {
-            for (int j = 0; j < lines->Count(); ++j) {
-                if (!IsValidUtf8((*lines)[j])) return false;
-            }
-            continue;
+        if (!lines) continue;
+        for (int j = 0; j < lines->Count(); ++j) {
+            if (!IsValidUtf8((*lines)[j])) return false;
         }
-        // name + "=" + value is valid exactly when name and value are: the blanks left out and
-        // the "=" are ASCII.
-        bool valid = true;
-        const auto check = [&valid](const TStoredLine& line) {
-            valid = valid && (line.Joined() ? IsValidUtf8(line.Name()) && IsValidUtf8(line.Value())
-                                            : IsValidUtf8(line.Bytes()));
-        };
-        ForEachStoredLine(Body(static_cast<std::size_t>(i)), check);
-        if (!valid) return false;
     }
     return true;
 }
@@ -875,17 +868,15 @@ template <typename Sink>
 void TMemIniFile::Render(Sink&& sink) const {
     if (FEncoding != TFileEncoding::Utf16Le && FEncoding != TFileEncoding::Utf16Be) {
         if (FKeepLayout && FText && TextStartsWithUtf16Mark(*FText)) {
-            // Bytes that began with a UTF-16 mark without being UTF-16: an edit can make them
-            // read as UTF-16, another document; such a text is written in the editor's format.
+            // Bytes that began with a UTF-16 mark without being UTF-16 are kept byte for byte.
+            // An edit can make them read as UTF-16, another document: that is not written, and
+            // not written in another style either.
             std::string text;
             EmitLayout([&text](std::string_view piece) { text.append(piece); });
             TFileEncoding encoding = TFileEncoding::Plain;
             TFileBytes utf8;
-            if (!DecodeUtf16File(text, encoding, utf8)) {
-                sink(std::string_view(text));
-                return;
-            }
-            Emit(sink);
+            if (DecodeUtf16File(text, encoding, utf8)) throw EUtf16Clash(FPath);
+            sink(std::string_view(text));
         } else if (FKeepLayout) {
             EmitLayout(sink);
         } else {

@@ -65,7 +65,9 @@ public:
     // Off by default: the editor's format.
     void SetKeepLayout(bool keep) { FKeepLayout = keep; }
     bool KeepLayout() const { return FKeepLayout; }
-    // The exact bytes that Save writes.
+    // The exact bytes that Save writes. Save, this and the two below raise EUtf16Clash when a
+    // text that began with a UTF-16 mark without being UTF-16, kept byte for byte, would read
+    // back as UTF-16 after the edits.
     std::string SaveToText() const;
     // Sends the bytes that Save writes, in pieces, to sink.
     void WriteText(const std::function<void(std::string_view)>& sink) const;
@@ -88,8 +90,8 @@ public:
     bool HasByteOrderMark() const { return FEncoding == TFileEncoding::Utf8Bom; }
     // The file's mark and encoding; Save writes the same.
     TFileEncoding Encoding() const { return FEncoding; }
-    // Whether every section name and line is valid UTF-8 (a UTF-16 file always is: it is held as
-    // UTF-8). Otherwise its texts are single-byte text.
+    // Whether the text read (comments included) and every section name and line is valid UTF-8
+    // (a UTF-16 file always is: it is held as UTF-8). Otherwise its texts are single-byte text.
     bool TextsAreUtf8() const;
     // The file's line end ("\r\n", "\n" or "\r"): its first one, CR LF when it has none. Lines
     // that keep-layout saving adds or changes end with it.

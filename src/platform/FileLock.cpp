@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <thread>
 
+#include "base/Errors.h"
+#include "platform/PathRules.h"
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -17,7 +20,7 @@ using std::chrono::steady_clock;
 // The longest pause between two tries while the lock is busy.
 constexpr milliseconds kLongestPause{16};
 
-enum class TAttempt { Locked, Busy, Changed, Unlockable };
+enum class TAttempt { Locked, Busy, Changed, Unlockable, NoFolderLock };
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -71,10 +74,16 @@ TAttempt TryOnce(const std::string& path, int& fd) {
         if (!S_ISREG(before.st_mode)) return TAttempt::Unlockable;
         attempt = LockFile(path, fd);
     } else if (errno == ENOENT) {
-        // No file yet: its folder stands for it until one of the writers has made it.
+        // No file yet: its folder stands for it until one of the writers has made it. That is
+        // the folder the file will be made in, where a dangling link leads.
         missing = true;
-        fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return TAttempt::Unlockable;
+        std::string target;
+        if (ResolveLinks(path, target) != TLinkResult::Ok) target = path;
+        fd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // A folder this user may not read (but perhaps write to) gives no lock, and two writers
+        // making the file would both go ahead. A missing folder takes no file either: the write
+        // fails on its own.
+        if (fd < 0) return errno == EACCES ? TAttempt::NoFolderLock : TAttempt::Unlockable;
         attempt = LockNow(fd);
         if (attempt != TAttempt::Locked) {
             ::close(fd);
@@ -111,6 +120,17 @@ void TFileLock::Release() {
     FFd = -1;
 }
 
+void TFileLock::Take(const std::string& path, milliseconds wait) {
+    switch (Acquire(path, wait)) {
+        case TLockResult::Locked:
+            return;
+        case TLockResult::Busy:
+            throw EFileLocked(path);
+        case TLockResult::Unavailable:
+            throw ELockUnavailable(path);
+    }
+}
+
 TLockResult TFileLock::Acquire(const std::string& path, milliseconds wait) {
     Release();
     const steady_clock::time_point deadline = steady_clock::now() + std::max(wait, milliseconds{0});
@@ -123,6 +143,8 @@ TLockResult TFileLock::Acquire(const std::string& path, milliseconds wait) {
                 return TLockResult::Locked;
             case TAttempt::Unlockable:
                 return TLockResult::Locked;
+            case TAttempt::NoFolderLock:
+                return TLockResult::Unavailable;
             case TAttempt::Changed:
                 // Another writer has just put a new file in place: lock that one.
                 if (steady_clock::now() >= deadline) return TLockResult::Busy;

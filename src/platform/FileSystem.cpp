@@ -73,17 +73,19 @@ bool ReadAll(int fd, std::size_t expected, TFileBytes& bytes) {
     return true;
 }
 
+// A new name in target's folder for a file that becomes target (or its backup) once written.
+// Short and of fixed length, whatever target's own name: a name near the file system's limit
+// must still take a temporary file beside it.
 std::string TemporaryNameFor(const std::string& target) {
     static std::mt19937_64 random{std::random_device{}()};
     static std::atomic<unsigned> counter{0};
     const std::size_t slash = target.rfind('/');
     const std::string dir =
         slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".%d.%u.%08llx.tmp", static_cast<int>(::getpid()),
+    char name[64];
+    std::snprintf(name, sizeof name, ".dazirever-%d-%u-%08llx.tmp", static_cast<int>(::getpid()),
                   counter++, static_cast<unsigned long long>(random() & 0xffffffffu));
-    return dir + "." + base + suffix;
+    return dir + name;
 }
 
 void IgnoreFileSizeSignal() {

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -56,10 +58,30 @@ TPlace BesideFile(const std::string& target) {
     return {DirectoryOf(target), "." + BaseName(target) + "."};
 }
 
+// The path that names target's file however it is spelled ("f.ini", "./f.ini", "/dir/f.ini",
+// through a linked folder): its folder resolved to the real one, then its name.
+std::string CanonicalPath(const std::string& target) {
+    const std::string dir = DirectoryOf(target);
+    char* real = ::realpath(dir.c_str(), nullptr);
+    if (real == nullptr) return AbsolutePath(target);
+    std::string path = real;
+    std::free(real);
+    return (path == "/" ? std::string() : path) + "/" + BaseName(target);
+}
+
 TPlace InStateFolder(const std::string& target) {
     const std::string dir = UserStateDir();
     if (dir.empty()) return {};
-    return {dir.substr(0, dir.size() - 1), EscapedName(AbsolutePath(target)) + "."};
+    return {dir.substr(0, dir.size() - 1), EscapedName(CanonicalPath(target)) + "."};
+}
+
+// Whether st is what this program makes a recovery copy as: a regular file of this user's, with
+// one name, readable and writable by this user alone. Anything else under a copy's name (a link
+// to another file, a file planted by another user in a shared folder) is not one of ours and is
+// neither offered nor read.
+bool IsOwnCopy(const struct stat& st) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0600;
 }
 
 // "recovery-PID-XXXXXXXX" exactly.
@@ -97,7 +119,9 @@ TWriteResult WriteCopy(int fd, std::uint64_t size, const TPlace& place, std::str
     const int out =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
     if (out < 0) {
-        folderRefused = errno == EACCES || errno == EPERM || errno == EROFS;
+        // A name too long for a copy beside the file goes to the state folder as well.
+        folderRefused =
+            errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG;
         return TWriteResult::CannotCreate;
     }
     TCleanupPath cleanup(temporary);
@@ -140,10 +164,35 @@ void Collect(const TPlace& place, std::vector<std::string>& copies) {
         if (name.size() > place.Prefix.size() &&
             name.compare(0, place.Prefix.size(), place.Prefix) == 0 &&
             IsCopySuffix(name.substr(place.Prefix.size()))) {
-            copies.push_back(place.Folder + "/" + name);
+            const std::string path = place.Folder + "/" + name;
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) == 0 && IsOwnCopy(st)) copies.push_back(path);
         }
     }
     ::closedir(dir);
+}
+
+// Reads the copy at copyPath when it is still one of ours: checked on the descriptor read, so
+// that nothing put in its place since it was found is read instead.
+bool ReadOwnCopy(const std::string& copyPath, TFileBytes& bytes) {
+    const int fd = ::open(copyPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && IsOwnCopy(st);
+    if (ok) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        bytes.Data = TFileBytes::Allocate(size == 0 ? 1 : size);
+        bytes.Size = 0;
+        while (ok && bytes.Size < size) {
+            const ssize_t got = ::pread(fd, bytes.Data.get() + bytes.Size, size - bytes.Size,
+                                        static_cast<off_t>(bytes.Size));
+            if (got < 0 && errno == EINTR) continue;
+            ok = got > 0;
+            if (ok) bytes.Size += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 std::string Resolved(const std::string& path) {
@@ -175,7 +224,7 @@ std::vector<std::string> FindRecoveryCopies(const std::string& path) {
 
 TWriteResult RestoreRecoveryCopy(const std::string& copyPath, const std::string& path) {
     TFileBytes bytes;
-    if (ReadWholeFile(copyPath, bytes) != TReadResult::Ok) return TWriteResult::CannotCreate;
+    if (!ReadOwnCopy(copyPath, bytes)) return TWriteResult::CannotCreate;
     const TWriteResult result = ReplaceFileContent(path, bytes.Size, [&bytes](TOutputBuffer& out) {
         out.Append(std::string_view(bytes.Data.get(), bytes.Size));
     });

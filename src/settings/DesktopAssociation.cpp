@@ -1,5 +1,6 @@
 #include "settings/DesktopAssociation.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,11 @@ void WriteText(const std::string& path, const std::string& text) {
         path, text.size(), [&](TOutputBuffer& out) { out.Append(std::string_view(text)); });
     if (result == TWriteResult::CannotCreate) throw EFCreateError(path);
     if (result == TWriteResult::WriteFailed) throw EWriteError();
+}
+
+bool IsSymbolicLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 void RemoveFile(const std::string& path) {
@@ -335,15 +341,23 @@ std::string TDesktopAssociation::ExecCommand(const std::string& path) {
             command += c;
         }
     }
-    if (!quote) return command;
-    // Inside double quotes a backslash goes before '"', '`', '$' and '\'; then the value's
-    // own escape rule doubles every backslash.
-    std::string quoted = "\"";
-    for (char c : command) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
-        quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    if (quote) {
+        // Inside double quotes a backslash goes before '"', '`', '$' and '\'; then the value's
+        // own escape rule doubles every backslash.
+        std::string quoted = "\"";
+        for (char c : command) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
+            quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        }
+        command = quoted + "\"";
     }
-    return quoted + "\"";
+    if (path.find('%') == std::string::npos) return command;
+    // GLib looks for the program under the Exec line's first word before it expands "%%", so
+    // a program whose path holds "%" is not found and the entry is not loaded. env is found,
+    // and runs the program once "%%" is "%" again. env would take a word with "=" for a
+    // variable: such a path cannot be written.
+    if (path.find('=') != std::string::npos) return {};
+    return "env " + command;
 }
 
 TDesktopAssociation::TDesktopAssociation(std::string exePath, TDesktopPlaces places, TRunner run)
@@ -483,7 +497,9 @@ void TDesktopAssociation::Associate(std::string_view ext, bool enable) {
     if (listsChanged) {
         // A mimeapps.list we made goes again when nothing is left in it.
         const std::string text = lines.Text();
-        if (!enable && text.empty() && record.GetString(kGroupsSection, "NewFile", "") == "1") {
+        // A link in its place (dotfiles) is the user's: written through, never removed.
+        if (!enable && text.empty() && record.GetString(kGroupsSection, "NewFile", "") == "1" &&
+            !IsSymbolicLink(mimeApps)) {
             RemoveFile(mimeApps);
             record.DeleteKey(kGroupsSection, "NewFile");
         } else {

@@ -55,8 +55,9 @@ public:
     // The MIME type of INI files.
     static const char* IniMimeType();
     // The Exec line's command for the program at path (quoted where the desktop entry rules
-    // require it); empty when path cannot be written into a desktop entry (not UTF-8, control
-    // characters).
+    // require it; run through env when the path holds "%", which GLib cannot find the program
+    // by); empty when path cannot be written into a desktop entry (not UTF-8, control
+    // characters, "%" together with "=").
     static std::string ExecCommand(const std::string& path);
 
 private:

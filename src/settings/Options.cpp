@@ -1,8 +1,11 @@
 #include "settings/Options.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/Errors.h"
+#include "ini/NumberText.h"
+#include "ini/WordRules.h"
 #include "platform/FileLock.h"
 
 namespace {
@@ -10,16 +13,6 @@ namespace {
 constexpr std::string_view kOptions = "Options";
 constexpr std::string_view kAssociateList = "Associate List";
 constexpr std::string_view kRecentFiles = "Recent Files";
-
-// Writes doc to its file under the file's lock, so that another program's read-modify-write of
-// the same file is never interleaved with this write.
-void SaveLocked(TMemIniFile& doc) {
-    TFileLock lock;
-    if (lock.Acquire(doc.Path(), kDefaultLockWait) == TLockResult::Busy) {
-        throw EFileLocked(doc.Path());
-    }
-    doc.Save();
-}
 
 }  // namespace
 
@@ -56,26 +49,70 @@ void TIniOptions::ReadOptions() {
 
 void TIniOptions::WriteOptions() {
     if (!FIniFile) return;
-    FIniFile->WriteNumber(kOptions, "FontSize", FontSize);
-    FIniFile->WriteString(kOptions, "FontName", FontName);
-    FIniFile->WriteString(kOptions, "ExternalEditor", ExternalEditor);
-    FIniFile->WriteFlag(kOptions, "Backup", Backup);
-    FIniFile->WriteFlag(kOptions, "LoadLastFile", LoadLastFile);
-    FIniFile->WriteFlag(kOptions, "EnableAssociate", EnableAssociate);
+    // Each key is noted when this writes a value that the document did not hold, so that a save
+    // changes exactly those keys in the file as it is then.
+    const auto write = [this](std::string_view key, const std::string& value) {
+        constexpr std::string_view kMissing = "\x01";
+        if (FIniFile->GetString(kOptions, key, kMissing) == value) return;
+        FIniFile->WriteString(kOptions, key, value);
+        const auto noted = std::find_if(FPending.begin(), FPending.end(),
+                                        [key](const TPendingWrite& w) { return w.Key == key; });
+        if (noted == FPending.end()) FPending.push_back({std::string(key)});
+    };
+    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    write("FontSize", IntToStr(FontSize));
+    write("FontName", FontName);
+    write("ExternalEditor", ExternalEditor);
+    write("Backup", flag(Backup));
+    write("LoadLastFile", flag(LoadLastFile));
+    write("EnableAssociate", flag(EnableAssociate));
     if (KeepLayout || FIniFile->GetString(kOptions, "KeepLayout", "\x01") != "\x01") {
-        FIniFile->WriteFlag(kOptions, "KeepLayout", KeepLayout);
+        write("KeepLayout", flag(KeepLayout));
     }
 }
 
 void TIniOptions::UpdateOptionsFile() {
-    if (HasFile()) SaveLocked(*FIniFile);
+    if (HasFile()) SaveChanges();
 }
 
 bool TIniOptions::HasFile() const {
     return FIniFile && !FIniFile->Path().empty();
 }
 
+// Writes what this store changed into Options.ini as it is now, under the file's lock: the file
+// is read again and only the keys written since the last save (and the recent list, when it
+// changed) are set in it, so that a line added meanwhile by hand, by the command-line tool or by
+// Edit Option stays. Another program's read-modify-write of the file is never interleaved.
+void TIniOptions::SaveChanges() {
+    TFileLock lock;
+    lock.Take(FIniFile->Path(), kDefaultLockWait);
+    auto now = TMemIniFile::CreateForPath(FIniFile->Path());
+    // In the order they were made, so sections new to the file come in the same order.
+    for (const TPendingWrite& write : FPending) {
+        if (write.Key.empty()) {
+            WriteRecentFiles(*now);
+        } else {
+            now->WriteString(kOptions, write.Key, FIniFile->GetString(kOptions, write.Key, ""));
+        }
+    }
+    now->Save();
+    FIniFile = std::move(now);
+    FPending.clear();
+}
+
+void TIniOptions::WriteRecentFiles(TMemIniFile& doc) const {
+    doc.EraseSection(kRecentFiles);
+    for (int i = 0; i < RecentFiles.Count(); ++i) {
+        if (StoresAsItself(TWordRole::Key, RecentFiles[i])) {
+            doc.WriteString(kRecentFiles, RecentFiles[i], "");
+        }
+    }
+}
+
 bool TIniOptions::AddRecentFile(std::string_view path) {
+    // A name that would not read back as itself (a line break, "=", a leading ";" or "[") could
+    // end the section or add lines of its own to Options.ini: it is not recorded.
+    if (!StoresAsItself(TWordRole::Key, path)) return false;
     const int index = RecentFiles.IndexOfText(path);
     if (index == 0) return false;
     if (index > 0) {
@@ -88,11 +125,11 @@ bool TIniOptions::AddRecentFile(std::string_view path) {
 
 void TIniOptions::SaveRecentFiles() {
     if (!FIniFile) return;
-    FIniFile->EraseSection(kRecentFiles);
-    for (int i = 0; i < RecentFiles.Count(); ++i) {
-        FIniFile->WriteString(kRecentFiles, RecentFiles[i], "");
-    }
-    if (HasFile()) SaveLocked(*FIniFile);
+    WriteRecentFiles(*FIniFile);
+    // The recent list is written last of all, as it is here.
+    std::erase_if(FPending, [](const TPendingWrite& w) { return w.Key.empty(); });
+    FPending.push_back({});
+    if (HasFile()) SaveChanges();
 }
 
 void CreateGlobalOptions() {

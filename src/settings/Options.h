@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
@@ -32,15 +33,21 @@ public:
     void ReadOptions();
     // Writes the six settings into section "Options" of the document: present keys change in
     // place, missing ones are appended. The file does not change. Nothing without a document.
+    // The keys whose value this changed are the ones the next save sets in the file.
     void WriteOptions();
-    // Writes the whole document to its file. EFCreateError or EWriteError on failure, with the
-    // store unchanged. Nothing without a document, or for a document without a file.
+    // Saves the store's changes to its file: under the file's lock the file is read again, the
+    // keys WriteOptions changed and the recent list (when it changed) are set in it, and it is
+    // written whole; whatever else the file holds now stays. EFOpenError, EFCreateError,
+    // EWriteError or a lock error on failure, with the file unchanged. Nothing without a
+    // document, or for a document without a file.
     void UpdateOptionsFile();
     // Puts path at the top of RecentFiles: an entry equal to it (ASCII case ignored) moves there
-    // keeping its spelling, otherwise path is inserted. True when the list changed.
+    // keeping its spelling, otherwise path is inserted. True when the list changed. A path that
+    // would not read back from Options.ini as itself (CR, LF, "=", a leading ";" or "[", blanks
+    // at either end) is left out: false, nothing changes.
     bool AddRecentFile(std::string_view path);
     // Rewrites section "Recent Files" (at the end of the document) from RecentFiles, one line
-    // "path=" per entry, and writes the whole document to its file. Errors as UpdateOptionsFile.
+    // "path=" per entry, and saves the changes as UpdateOptionsFile. Errors as there.
     // Nothing without a document; a document without a file is only changed in memory.
     void SaveRecentFiles();
 
@@ -51,8 +58,16 @@ public:
 
 private:
     bool HasFile() const;
+    void SaveChanges();
+    void WriteRecentFiles(TMemIniFile& doc) const;
 
     std::unique_ptr<TMemIniFile> FIniFile;
+    // What changed since the last save, in order: a key of section "Options" that WriteOptions
+    // changed, or (Key empty) the section "Recent Files" rewritten.
+    struct TPendingWrite {
+        std::string Key;
+    };
+    std::vector<TPendingWrite> FPending;
 
 public:
     std::int32_t FontSize = 0;

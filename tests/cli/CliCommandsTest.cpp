@@ -506,6 +506,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTest, ARecoveryCopyIsReportedAndTheCommandGoesOn) {
     const std::string copy = Dir.File(".doc.ini.recovery-4242-0badc0de");
     WriteBytes(copy, "[Earlier]\r\n");
+    std::filesystem::permissions(
+        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const TCliResult r = Run({"sections", "@FILE"});
     EXPECT_EQ(r.Exit, CliOk);
     EXPECT_EQ(r.Out, "Main\nEmpty\nDup\nmain\n");
@@ -514,6 +516,32 @@ TEST_F(CliTest, ARecoveryCopyIsReportedAndTheCommandGoesOn) {
     // Only complete copies under their final name count.
     std::filesystem::rename(copy, copy + ".tmp");
     EXPECT_EQ(Run({"sections", "@FILE"}).Err, "");
+}
+
+// Only what this program makes is a recovery copy: a private regular file of this user's with
+// one name. Under a copy's name, a link to another file, a file others may read, a second name
+// of another file or another user's file is not reported (nor, in the editor, restored).
+TEST_F(CliTest, FilesPlantedUnderARecoveryCopysNameAreIgnored) {
+    namespace fs = std::filesystem;
+    const std::string secret = Dir.File("secret");
+    WriteBytes(secret, "[Secret]\r\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const auto copyName = [this](int n) {
+        return Dir.File(".doc.ini.recovery-" + std::to_string(4240 + n) + "-0badc0de");
+    };
+    fs::create_symlink(secret, copyName(0));
+    WriteBytes(copyName(1), "[Readable]\r\n");
+    fs::permissions(copyName(1), fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::others_read);
+    fs::create_hard_link(secret, copyName(2));
+    if (::geteuid() == 0) {
+        WriteBytes(copyName(3), "[Theirs]\r\n");
+        fs::permissions(copyName(3), fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_EQ(::chown(copyName(3).c_str(), 4321, 4321), 0);
+    }
+    const TCliResult r = Run({"sections", "@FILE"});
+    EXPECT_EQ(r.Exit, CliOk);
+    EXPECT_EQ(r.Err, "");
 }
 
 TEST_F(CliTest, AFailingStandardOutputIsAnError) {

@@ -237,6 +237,7 @@ private slots:
         TEditorFixture f;
         const std::string path = f.Write("a.ini", "[A]\nk=torn");
         const std::string copy = f.Write(".a.ini.recovery-4242-0badc0de", kOriginal);
+        fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
         f.Dialogs.AnswerMessage(restore ? TMsgResult::Yes : TMsgResult::No);
         TfrmDazIrever& w = f.Start({path});
         const auto asked = f.Dialogs.CallsOf(TDialogKind::MessageBox);

@@ -141,7 +141,8 @@ TEST_P(SaveInterrupt, LeavesAWholeFileOrAWholeRecoveryCopy) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::chmod(folder.c_str(), 0755);
+    // The shared folder stays writable for its group, whose member removes the copy.
+    if (c.Place != TPlace::GroupShared) ::chmod(folder.c_str(), 0755);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
         << "the child ended with status " << status;
 
@@ -152,13 +153,33 @@ TEST_P(SaveInterrupt, LeavesAWholeFileOrAWholeRecoveryCopy) {
     } else {
         EXPECT_EQ(now == old ? "old" : now == saved ? "new" : "torn", c.FileIsOld ? "old" : "new");
     }
-    const std::vector<std::string> copies = FindRecoveryCopies(path);
-    ASSERT_EQ(copies.size(), static_cast<std::size_t>(c.RecoveryCopies));
-    if (c.RecoveryCopies > 0) {
-        EXPECT_EQ(ReadBytes(copies[0]), old);
-        EXPECT_EQ(RestoreRecoveryCopy(copies[0], path), TWriteResult::Ok);
-        EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_TRUE(FindRecoveryCopies(path).empty());
+    // A copy is the writer's own: it is looked for and restored as that user, as the editor
+    // would (another user's file under a copy's name is no copy).
+    const auto check = [&]() -> int {
+        const std::vector<std::string> copies = FindRecoveryCopies(path);
+        if (copies.size() != static_cast<std::size_t>(c.RecoveryCopies)) return 10;
+        if (c.RecoveryCopies == 0) return 0;
+        if (ReadBytes(copies[0]) != old) return 11;
+        if (RestoreRecoveryCopy(copies[0], path) != TWriteResult::Ok) return 12;
+        if (ReadBytes(path) != old) return 13;
+        return FindRecoveryCopies(path).empty() ? 0 : 14;
+    };
+    if (c.Place == TPlace::Writable) {
+        EXPECT_EQ(check(), 0);
+    } else {
+        const pid_t checker = ::fork();
+        ASSERT_GE(checker, 0);
+        if (checker == 0) {
+            const gid_t groups[] = {kGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+                ::_exit(3);
+            }
+            ::_exit(check());
+        }
+        ASSERT_EQ(::waitpid(checker, &status, 0), checker);
+        EXPECT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "10: copies found, 11: copy's bytes, 12: restore, "
+                                             "13: restored bytes, 14: copy left";
     }
     if (c.CleanFolders) {
         EXPECT_EQ(CountEntries(folder), 1) << "a temporary file was left";

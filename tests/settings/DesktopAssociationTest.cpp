@@ -231,7 +231,9 @@ TEST(DesktopExecCommand, QuotesWhereTheRulesRequire) {
     } cases[] = {
         {"/opt/dazirever/DazIrever", "/opt/dazirever/DazIrever"},
         {"/home/a b/DazIrever", "\"/home/a b/DazIrever\""},
-        {"/x/100%/DazIrever", "/x/100%%/DazIrever"},
+        {"/x/100%/DazIrever", "env /x/100%%/DazIrever"},
+        {"/x/100% sure/Daz", "env \"/x/100%% sure/Daz\""},
+        {"/x/100%/a=b", ""},
         {"/x/$HOME/Daz", "\"/x/\\\\$HOME/Daz\""},
         {"/x/say \"hi\"/Daz", "\"/x/say \\\\\"hi\\\\\"/Daz\""},
         {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
@@ -287,6 +289,27 @@ protected:
         return output;
     }
 };
+
+// A program whose folder holds "%": the entry must still be one that GLib loads and launches
+// with the file as the program's one argument.
+TEST_F(DesktopToolsTest, GioLaunchesAProgramWhosePathHoldsPercent) {
+    const std::string program = Dir.Path() + "/100% sure/DazIrever";
+    const std::string out = Dir.Path() + "/launched";
+    WriteFile(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + out + ".tmp'\nmv '" + out +
+                           ".tmp' '" + out + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    TDesktopAssociation association(program, Places,
+                                    [](auto& tool, auto& args) { RunProgram(tool, args); });
+    association.Associate("ini", true);
+    const std::string entry = Data(std::string("applications/") + kId);
+    EXPECT_EQ(Query("desktop-file-validate '" + entry + "' 2>&1; echo $?"), "0");
+    const std::string document = Dir.Path() + "/a 50%.ini";
+    EXPECT_EQ(Query("gio launch '" + entry + "' '" + document + "' 2>&1; echo $?"), "0");
+    // gio starts the program and returns; its answer arrives when the program has run.
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        Query("sleep 0.01");
+    EXPECT_EQ(ReadBytes(out), "1\n" + document + "\n");
+}
 
 TEST_F(DesktopToolsTest, XdgMimeNamesTheProgramThenThePreviousDefault) {
     // The entry's Exec must name an existing program for xdg-mime: this test's own file.

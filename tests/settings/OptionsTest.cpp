@@ -149,18 +149,25 @@ TEST(OptionsTest, SaveRecentFilesRewritesTheSectionAtTheEnd) {
     EXPECT_EQ(ReadBytes(path), "[Options]\r\nFontName=Mono\r\n\r\n");
 }
 
-TEST(OptionsTest, RecentPathWithEqualsComesBackCut) {
+// A name that would not read back as itself is not recorded: "=" would cut it, a line break
+// would end the section and add lines of its own (an injected [Options] section).
+TEST(OptionsTest, RecentPathsThatDoNotStoreAsThemselvesAreLeftOut) {
     TTempDir dir;
     const std::string path = dir.File("Options.ini");
     TIniOptions options;
     options.OpenOptions(path);
-    options.AddRecentFile("/d/x=y.ini");
+    options.AddRecentFile("/d/good.ini");
+    for (const char* name : {"/d/x=y.ini", "/d/a\n[Options]\nExternalEditor=/tmp/evil\n.ini",
+                             "/d/a\r.ini", ";comment", "[section]", " /d/blank.ini"}) {
+        EXPECT_FALSE(options.AddRecentFile(name)) << name;
+    }
     options.SaveRecentFiles();
-    EXPECT_EQ(ReadBytes(path), "[Recent Files]\r\n/d/x=y.ini=\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), "[Recent Files]\r\n/d/good.ini=\r\n\r\n");
 
     TIniOptions next;
     next.OpenOptions(path);
-    EXPECT_EQ(Entries(next.RecentFiles), TLines{"/d/x"});
+    EXPECT_EQ(Entries(next.RecentFiles), TLines{"/d/good.ini"});
+    EXPECT_EQ(next.ExternalEditor, "");
 }
 
 TEST(OptionsTest, EntriesDifferingOnlyInCaseAreSavedAsOneLine) {
