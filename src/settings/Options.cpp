@@ -45,29 +45,36 @@ void TIniOptions::ReadOptions() {
     FIniFile->GetSectionLines(kAssociateList, AssociateList);
     if (AssociateList.Empty()) AssociateList.Add("ini=0");
     FIniFile->GetSectionKeys(kRecentFiles, RecentFiles);
+    FSynced.clear();
+    for (const auto& [key, value] : SettingTexts())
+        FSynced[std::string(key)] = value;
+}
+
+std::vector<std::pair<std::string_view, std::string>> TIniOptions::SettingTexts() const {
+    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
+    return {{"FontSize", IntToStr(FontSize)},     {"FontName", FontName},
+            {"ExternalEditor", ExternalEditor},   {"Backup", flag(Backup)},
+            {"LoadLastFile", flag(LoadLastFile)}, {"EnableAssociate", flag(EnableAssociate)},
+            {"KeepLayout", flag(KeepLayout)}};
 }
 
 void TIniOptions::WriteOptions() {
     if (!FIniFile) return;
-    // Each key is noted when this writes a value that the document did not hold, so that a save
-    // changes exactly those keys in the file as it is then.
-    const auto write = [this](std::string_view key, const std::string& value) {
+    for (const auto& [key, value] : SettingTexts()) {
         constexpr std::string_view kMissing = "\x01";
-        if (FIniFile->GetString(kOptions, key, kMissing) == value) return;
+        const bool missing = FIniFile->GetString(kOptions, key, kMissing) == kMissing;
+        // KeepLayout is written once it is on or present.
+        if (key == "KeepLayout" && missing && !KeepLayout) continue;
+        // A key is written when the editor changed its setting (another program may have
+        // changed the file's value meanwhile, and that stays otherwise) or the file lacks it;
+        // the next save sets exactly those keys in the file as it is then.
+        const auto synced = FSynced.find(std::string(key));
+        if (!missing && synced != FSynced.end() && synced->second == value) continue;
         FIniFile->WriteString(kOptions, key, value);
+        FSynced[std::string(key)] = value;
         const auto noted = std::find_if(FPending.begin(), FPending.end(),
                                         [key](const TPendingWrite& w) { return w.Key == key; });
         if (noted == FPending.end()) FPending.push_back({std::string(key)});
-    };
-    const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    write("FontSize", IntToStr(FontSize));
-    write("FontName", FontName);
-    write("ExternalEditor", ExternalEditor);
-    write("Backup", flag(Backup));
-    write("LoadLastFile", flag(LoadLastFile));
-    write("EnableAssociate", flag(EnableAssociate));
-    if (KeepLayout || FIniFile->GetString(kOptions, "KeepLayout", "\x01") != "\x01") {
-        write("KeepLayout", flag(KeepLayout));
     }
 }
 

@@ -4,9 +4,11 @@
 // IniOptions is the program's one instance, made at start-up.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ini/MemIniFile.h"
@@ -31,9 +33,11 @@ public:
     // integer), "Associate List" (or the single line "ini=0" when it is missing or empty) and
     // the key names of "Recent Files". Nothing without a document.
     void ReadOptions();
-    // Writes the six settings into section "Options" of the document: present keys change in
-    // place, missing ones are appended. The file does not change. Nothing without a document.
-    // The keys whose value this changed are the ones the next save sets in the file.
+    // Writes into section "Options" of the document each of the six settings that changed since
+    // it was read or last written, and each the document lacks: present keys change in place,
+    // missing ones are appended. A setting left alone keeps whatever value the file has (another
+    // program may have set it). The file does not change; the next save sets exactly these keys
+    // in it. Nothing without a document.
     void WriteOptions();
     // Saves the store's changes to its file: under the file's lock the file is read again, the
     // keys WriteOptions changed and the recent list (when it changed) are set in it, and it is
@@ -60,6 +64,8 @@ private:
     bool HasFile() const;
     void SaveChanges();
     void WriteRecentFiles(TMemIniFile& doc) const;
+    // The settings as the texts WriteOptions writes, by key, in write order.
+    std::vector<std::pair<std::string_view, std::string>> SettingTexts() const;
 
     std::unique_ptr<TMemIniFile> FIniFile;
     // What changed since the last save, in order: a key of section "Options" that WriteOptions
@@ -68,6 +74,8 @@ private:
         std::string Key;
     };
     std::vector<TPendingWrite> FPending;
+    // The settings' texts as last read or written: a setting that differs was changed here.
+    std::map<std::string, std::string> FSynced;
 
 public:
     std::int32_t FontSize = 0;

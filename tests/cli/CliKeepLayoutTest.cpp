@@ -85,4 +85,76 @@ TEST_F(CliKeepLayoutTest, Utf16FilesStayUtf16) {
     EXPECT_EQ(ReadBytes(File), utf16("[Fenster]\r\nTitel=Grüße\r\nBreite=640\r\n\r\n"));
 }
 
+// Files that could lose bytes on the way: each edit keeps every byte it does not change, or is
+// refused with exit 2 and the file left as it was; never written in another style.
+TEST_F(CliKeepLayoutTest, NoByteIsDroppedSilently) {
+    const std::string utf16 =
+        "\xFF\xFE" + EncodeUtf16("[S]\r\n; note\r\nk=v\r\n[T]\r\nx=1\r\n", TFileEncoding::Utf16Le);
+    const std::string name240 = std::string(236, 'n') + ".ini";
+    struct TCase {
+        const char* Name;
+        std::string File;  // the file's name, in Dir
+        std::string Before;
+        std::vector<std::string> Args;
+        int Exit;
+        std::string After;
+        std::string Err;
+    };
+    const std::vector<TCase> cases = {
+        // One byte short of UTF-16: bytes as they are, an added line kept byte for byte...
+        {"odd UTF-16, kept",
+         "doc.ini",
+         utf16 + "Z",
+         {"set", "@FILE", "S", "k2", "v2"},
+         CliOk,
+         utf16 + "Z\r\r[S]\rk2=v2\r",
+         ""},
+        // ...and an edit that would make the bytes read as UTF-16, another document, refused.
+        {"odd UTF-16, would turn UTF-16",
+         "doc.ini",
+         utf16 + "Z",
+         {"set", "@FILE", "S", "k2", "v"},
+         CliError,
+         utf16 + "Z",
+         "dazirever-cli: Cannot save @FILE: the changed bytes would read back as UTF-16 text\n"},
+        // A UTF-16 file holds characters: --raw bytes that are no UTF-8 text are refused.
+        {"raw byte into UTF-16",
+         "doc.ini",
+         utf16,
+         {"set", "--raw", "@FILE", "S", "k", "\xFF"},
+         CliError,
+         utf16,
+         "dazirever-cli: value '\xFF' is not UTF-8 text, and a UTF-16 file holds only "
+         "characters\n"},
+        // Windows-1252 bytes only in a comment: still a Windows-1252 file.
+        {"Windows-1252 comment",
+         "doc.ini",
+         "; caf\xE9\r\n[S]\r\nk=v\r\n",
+         {"set", "@FILE", "S", "city", "D\xC3\xBCsseldorf"},
+         CliOk,
+         "; caf\xE9\r\n[S]\r\nk=v\r\ncity=D\xFCsseldorf\r\n",
+         ""},
+        // A name near the file system's limit still takes a temporary file beside it.
+        {"240-byte name",
+         name240,
+         "[S]\r\n",
+         {"set", "@DIR/" + name240, "S", "k", "v"},
+         CliOk,
+         "[S]\r\nk=v\r\n",
+         ""},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = Dir.File(c.File);
+        WriteBytes(path, c.Before);
+        const TCliResult r = Run(c.Args);
+        EXPECT_EQ(r.Exit, c.Exit) << c.Name << ": " << r.Err;
+        EXPECT_EQ(ReadBytes(path), c.After) << c.Name;
+        std::string err = c.Err;
+        if (const std::size_t at = err.find("@FILE"); at != std::string::npos) {
+            err.replace(at, 5, File);
+        }
+        EXPECT_EQ(r.Err, err) << c.Name;
+    }
+}
+
 }  // namespace

@@ -83,6 +83,44 @@ TEST(FileLockTest, AReadOnlyFolderStillLocks) {
     if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user";
 }
 
+// A file not made yet is locked where its name leads: through a dangling link, the folder the
+// save will make the file in, so that a writer naming the target itself is kept out too.
+TEST(FileLockTest, AFileNotMadeYetIsLockedWhereALinkLeads) {
+    TTempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.File("links").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../real/new.ini", dir.File("links/new.ini").c_str()), 0);
+    TFileLock first;
+    ASSERT_EQ(first.Acquire(dir.File("links/new.ini"), kNoWait), TLockResult::Locked);
+    TFileLock second;
+    EXPECT_EQ(second.Acquire(dir.File("real/new.ini"), kNoWait), TLockResult::Busy);
+    first.Release();
+    ExpectExclusive(dir.File("links/new.ini"));
+}
+
+// A folder this user may write to but not read (0733) takes no lock: a file not made yet there
+// cannot be written safely, and the writer is told so instead of going ahead unlocked.
+TEST(FileLockTest, AFolderThatCannotBeReadGivesNoLockForANewFile) {
+    TTempDir dir;
+    WriteBytes(dir.File("a.ini"), "[S]\r\n");
+    ASSERT_EQ(::chmod(dir.File("a.ini").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0733), 0);
+    const bool ran = RunUnprivileged([&dir] {
+        TFileLock lock;
+        EXPECT_EQ(lock.Acquire(dir.File("new.ini"), kNoWait), TLockResult::Unavailable);
+        try {
+            lock.Take(dir.File("new.ini"), kNoWait);
+            ADD_FAILURE() << "Take went ahead without a lock";
+        } catch (const ELockUnavailable& error) {
+            EXPECT_EQ(error.Message(),
+                      "Cannot lock " + dir.File("new.ini") + ": its folder cannot be read");
+        }
+        // An existing file there locks as any other.
+        ExpectExclusive(dir.File("a.ini"));
+    });
+    if (!ran) GTEST_SKIP() << "cannot run as an unprivileged user";
+}
+
 // While one holder keeps the lock on path, a writer waits for it; then change puts a new file
 // at path and the holder lets go. The writer that waited must end up holding the lock of the
 // new file, or a third writer could take that one at the same time.

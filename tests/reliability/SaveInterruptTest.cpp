@@ -192,6 +192,62 @@ INSTANTIATE_TEST_SUITE_P(Points, SaveInterrupt, ::testing::ValuesIn(kCases),
                              return std::string(param.param.Name);
                          });
 
+// Runs fn in a child process as an ordinary user (nobody, with kGroup) in folder cwd; its result
+// is the child's exit status, or -1 when the child did not end normally.
+template <typename Fn>
+int RunAsUser(const std::string& cwd, Fn fn) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+            ::chdir(cwd.c_str()) != 0) {
+            ::_exit(3);
+        }
+        ::_exit(fn());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A save of "./w/doc.ini" cut off in place (the folder takes no new file, so the copy is in the
+// state folder): the copy is found however the file is named next time.
+TEST(SaveInterrupt, ACopyIsFoundUnderEverySpellingOfTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const TStateDir state;
+    TTempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    const std::string folder = dir.File("w");
+    fs::create_directory(folder);
+    WriteBytes(folder + "/doc.ini", OldText());
+    ::chmod((folder + "/doc.ini").c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    fs::create_directory_symlink(folder, dir.File("linked"));
+
+    EXPECT_EQ(RunAsUser(dir.Path(),
+                        [] {
+                            TMemIniFile edited("./w/doc.ini");
+                            edited.WriteString("New", "key", "value");
+                            gPoint = TSavePoint::InPlace;
+                            gAfterBytes = 1;
+                            gSignal = SIGKILL;
+                            SetSaveHookForTests(StopHere);
+                            edited.Save();
+                            return 5;
+                        }),
+              -1)
+        << "the save was not cut off";
+    for (const std::string& name :
+         {std::string("w/doc.ini"), std::string("./w/doc.ini"), std::string("w/../w/doc.ini"),
+          folder + "/doc.ini", dir.File("linked/doc.ini")}) {
+        EXPECT_EQ(RunAsUser(dir.Path(), [&name] { return int(FindRecoveryCopies(name).size()); }),
+                  1)
+            << name;
+    }
+    ::chmod(folder.c_str(), 0755);
+}
+
 // The ".bak" of a file on another file system is a copy: killed while it is written, no
 // backup appears (an existing one is never replaced, so a partial one would stay for ever);
 // the next backup is complete.

@@ -170,6 +170,36 @@ TEST(OptionsTest, RecentPathsThatDoNotStoreAsThemselvesAreLeftOut) {
     EXPECT_EQ(next.ExternalEditor, "");
 }
 
+// What another program (a hand edit, the command-line tool, Edit Option) writes into Options.ini
+// while the editor runs stays: each save reads the file again and sets only what the editor
+// changed.
+TEST(OptionsTest, ASaveKeepsWhatOthersWroteMeanwhile) {
+    TTempDir dir;
+    const std::string path = dir.File("Options.ini");
+    WriteBytes(path, "[Options]\r\nFontSize=11\r\nExternalEditor=\r\n");
+    TIniOptions options;
+    options.OpenOptions(path);
+    WriteBytes(path,
+               "[Options]\r\nFontSize=11\r\nExternalEditor=/usr/bin/vi\r\n"
+               "UndoMemoryLimit=64\r\n\r\n[Mine]\r\nkept=1\r\n");
+    options.AddRecentFile("/d/a.ini");
+    options.SaveRecentFiles();
+    EXPECT_EQ(ReadBytes(path),
+              "[Options]\r\nFontSize=11\r\nExternalEditor=/usr/bin/vi\r\n"
+              "UndoMemoryLimit=64\r\n\r\n[Mine]\r\nkept=1\r\n\r\n"
+              "[Recent Files]\r\n/d/a.ini=\r\n\r\n");
+    options.FontSize = 14;
+    options.WriteOptions();
+    options.UpdateOptionsFile();
+    // FontSize changed here; ExternalEditor did not, so the file's value stays. The keys the
+    // file lacked are added as before.
+    EXPECT_EQ(ReadBytes(path),
+              "[Options]\r\nFontSize=14\r\nExternalEditor=/usr/bin/vi\r\n"
+              "UndoMemoryLimit=64\r\nFontName=\r\nBackup=1\r\n"
+              "LoadLastFile=1\r\nEnableAssociate=1\r\n\r\n"
+              "[Mine]\r\nkept=1\r\n\r\n[Recent Files]\r\n/d/a.ini=\r\n\r\n");
+}
+
 TEST(OptionsTest, EntriesDifferingOnlyInCaseAreSavedAsOneLine) {
     TTempDir dir;
     const std::string path = dir.File("Options.ini");
