@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/BatchScript.h"
+#include "cli/CommandTable.h"
 
 using namespace std::string_literals;
 
@@ -139,15 +140,15 @@ TEST(BatchParse, DecodesWordsAndSkipsEmptyLines) {
         << error;
     const std::vector<TBatchCommand>& commands = script.Commands();
     ASSERT_EQ(commands.size(), 4U);
-    EXPECT_EQ(commands[0].Op, TBatchOp::Set);
+    EXPECT_EQ(commands[0].Command->Name, "set");
     EXPECT_EQ(commands[0].Line, 3);
     EXPECT_EQ(commands[0].Args, (std::vector<std::string>{"A\tB", "", "v\\1"}));
-    EXPECT_EQ(commands[1].Op, TBatchOp::SetNumber);
+    EXPECT_EQ(commands[1].Command->Name, "setnumber");
     EXPECT_EQ(commands[1].Line, 5);
     EXPECT_EQ(commands[1].Number, -16);
-    EXPECT_EQ(commands[2].Op, TBatchOp::Flag);
+    EXPECT_EQ(commands[2].Command->Name, "flag");
     EXPECT_EQ(commands[2].Number, 1);
-    EXPECT_EQ(commands[3].Op, TBatchOp::Save);
+    EXPECT_EQ(commands[3].Command->Name, "save");
     EXPECT_EQ(commands[3].Line, 7);
 }
 
@@ -169,7 +170,7 @@ TEST(BatchParse, AFailedParseKeepsThePreviousCommands) {
     ASSERT_TRUE(script.Parse("sections\n", error));
     EXPECT_FALSE(script.Parse("cat\nfrob\n", error));
     ASSERT_EQ(script.Commands().size(), 1U);
-    EXPECT_EQ(script.Commands()[0].Op, TBatchOp::Sections);
+    EXPECT_EQ(script.Commands()[0].Command->Name, "sections");
 }
 
 }  // namespace
