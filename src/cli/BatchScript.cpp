@@ -1,9 +1,8 @@
 #include "cli/BatchScript.h"
 
-#include <array>
-
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/TextEscape.h"
 #include "cli/CommandOutput.h"
 #include "cli/CommandTable.h"
 #include "cli/DocumentQueries.h"
@@ -13,14 +12,10 @@
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Backslash, TAB, LF and CR by letter; the other control bytes as \xHH; bytes from 0x80 as they
+// are, so UTF-8 text stays readable.
+constexpr TEscapeStyle kScriptEscapes{
+    "\\\\\tt\nn\rr", [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; }};
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -90,76 +85,25 @@ bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error
 
 bool UnescapeWord(std::string_view word, std::string& out, std::string& error) {
     out.clear();
-    out.reserve(word.size());
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i];
-        if (c != '\\') {
-            out.push_back(c);
-            continue;
-        }
-        if (i + 1 >= word.size()) {
+    std::size_t at = 0;
+    switch (DecodeEscapes(word, kScriptEscapes, TBadEscape::Stop, out, at)) {
+        case TEscapeRead::Ok:
+            return true;
+        case TEscapeRead::Unfinished:
             error = "a lone backslash ends the word (write \\\\ for a backslash)";
-            return false;
-        }
-        const char e = word[++i];
-        switch (e) {
-            case '\\':
-                out.push_back('\\');
-                break;
-            case 't':
-                out.push_back('\t');
-                break;
-            case 'n':
-                out.push_back('\n');
-                break;
-            case 'r':
-                out.push_back('\r');
-                break;
-            case 'x': {
-                const int high = i + 1 < word.size() ? HexValue(word[i + 1]) : -1;
-                const int low = i + 2 < word.size() ? HexValue(word[i + 2]) : -1;
-                if (high < 0 || low < 0) {
-                    error = "\\x needs two hexadecimal digits";
-                    return false;
-                }
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                break;
-            }
-            default:
-                error = Format("unknown escape '\\%s'", {EscapeText(std::string_view(&e, 1))});
-                return false;
-        }
+            break;
+        case TEscapeRead::BadHex:
+            error = "\\x needs two hexadecimal digits";
+            break;
+        case TEscapeRead::Unknown:
+            error = Format("unknown escape '\\%s'", {EscapeText(word.substr(at + 1, 1))});
+            break;
     }
-    return true;
+    return false;
 }
 
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out.append("\\x");
-                    out.push_back(kHexDigits[byte >> 4]);
-                    out.push_back(kHexDigits[byte & 0xF]);
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
+    AppendEscapedText(out, text, kScriptEscapes);
 }
 
 std::string EscapeText(std::string_view text) {
