@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         TParseErrorCase{"frob\n", "line 1: unknown command 'frob'"},
         TParseErrorCase{"sections\nGET\tS\tK\tD\n", "line 2: unknown command 'GET'"},
         TParseErrorCase{" sections\n", "line 1: unknown command ' sections'"},
+        // Commands of the command line only.
+        TParseErrorCase{"normalize\n", "line 1: unknown command 'normalize'"},
+        TParseErrorCase{"batch\n", "line 1: unknown command 'batch'"},
         TParseErrorCase{"sections\n\n\nset\tS\tK\n",
                         "line 4: 'set' takes 3 words after it (S K V), found 2"},
         TParseErrorCase{"get\tS\tK\tD\textra\n",
