@@ -71,39 +71,81 @@ std::chrono::milliseconds ParseWait(const std::string& text) {
 }
 
 // One option: its name, whether it takes a value ("--name VALUE" or "--name=VALUE"), the kinds
-// of command that take it and what it sets (Apply may refuse the value, or a second one, with a
-// TUsageError). A new option is one more row here and a line in CliUsage.
+// of command that take it, its usage text and what it sets (Apply may refuse the value, or a
+// second one, with a TUsageError). A new option is one more row here.
 struct TOptionSpec {
     std::string_view Name;
-    std::string_view Needs;  // what its value is, for messages ("a file name"); empty: no value
+    std::string_view Value;  // its value in the usage ("OUT"); empty: no value
+    std::string_view Needs;  // what its value is, for messages ("a file name")
     unsigned Commands;       // TCommandKind bits
+    std::string_view Help;   // for the usage, lines broken with "\n"
+    std::string_view Example;
     void (*Apply)(TCommandLine& line, std::string value);
 };
 
+// In the order the usage lists them.
 constexpr std::array<TOptionSpec, 7> kOptions{{
-    {"--backup", "", kWriting | kScript,
+    {"--backup", "", "", kWriting | kScript,
+     "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
+     "--output); an existing .bak is never replaced",
+     "set --backup app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.Backup = true; }},
-    {"--dry-run", "", kScript, [](TCommandLine& line, std::string) { line.DryRun = true; }},
-    {"--existing", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Existing = true; }},
-    {"--raw", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Raw = true; }},
-    {"--output", "a file name", kWriting | kScript,
+    {"--output", "OUT", "a file name", kWriting | kScript,
+     "(writing) write OUT, FILE is left untouched; OUT - is standard output",
+     "normalize --output clean.ini app.ini",
      [](TCommandLine& line, std::string value) {
          if (line.Output) throw TUsageError{"--output given twice"};
          if (value.empty()) throw TUsageError{"--output needs a file name"};
          line.Output = std::move(value);
      }},
-    {"--wait", "a number of seconds", kWriting | kScript,
-     [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
+    {"--dry-run", "", "", kScript, "(batch) run the commands but write no file",
+     "batch --dry-run app.ini <changes.tsv",
+     [](TCommandLine& line, std::string) { line.DryRun = true; }},
     // cat too: it prints what a save would write.
-    {"--editor-format", "", kWriting | kCopying | kScript,
+    {"--editor-format", "", "", kWriting | kCopying | kScript,
+     "(writing, cat) write the editor's format (CR LF, one blank line after each\n"
+     "section) instead of keeping the file's layout",
+     "set --editor-format app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.EditorFormat = true; }},
+    {"--wait", "SECONDS", "a number of seconds", kWriting | kScript,
+     "(writing) wait this long (default 5) when another program holds the lock of\n"
+     "the file to be written, then give up with exit 2, the file untouched",
+     "set --wait 30 app.ini Main port 81",
+     [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
+    {"--existing", "", "", kAnyCommand,
+     "a missing FILE or SECTION is an error (exit 2); a missing KEY exits 1 for\n"
+     "get without DEFAULT and for del",
+     "del --existing app.ini Main port",
+     [](TCommandLine& line, std::string) { line.Existing = true; }},
+    {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
+     "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
 }};
+
+// The usage's lines of the options: name and value, the help (further lines indented under its
+// first) and an example.
+std::string OptionUsage() {
+    std::string usage;
+    for (const TOptionSpec& option : kOptions) {
+        std::string named(option.Name);
+        if (!option.Value.empty()) named.append(" ").append(option.Value);
+        named.resize(std::max<std::size_t>(named.size() + 1, 16), ' ');
+        usage.append("  ").append(named);
+        std::string_view help = option.Help;
+        for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {
+            usage.append(help.substr(0, end)).append("\n").append(18, ' ');
+            help.remove_prefix(end + 1);
+        }
+        usage.append(help).append("\n").append(20, ' ').append(kProgram);
+        usage.append(" ").append(option.Example).append("\n");
+    }
+    return usage;
+}
 
 // The option that arg names (alone or as "--name=value"); nullptr when none.
 const TOptionSpec* FindOption(std::string_view arg) {
     for (const TOptionSpec& option : kOptions) {
         if (arg == option.Name) return &option;
-        if (!option.Needs.empty() && arg.starts_with(option.Name) &&
+        if (!option.Value.empty() && arg.starts_with(option.Name) &&
             arg.size() > option.Name.size() && arg[option.Name.size()] == '=') {
             return &option;
         }
@@ -145,7 +187,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             throw TUsageError{Format("%s does not take %s", {command.Name, option->Name})};
         }
         std::string value;
-        if (!option->Needs.empty()) {
+        if (!option->Value.empty()) {
             if (arg.size() > option->Name.size()) {
                 value = arg.substr(option->Name.size() + 1);
             } else if (i + 1 < args.size()) {
@@ -418,25 +460,8 @@ a byte-order mark and UTF-16 stay as they are, and only the lines an edit touche
 lines and the text before the first section. Both read back as the same document.
 
 OPT (between COMMAND and FILE; -- ends them), each with an example:
-  --backup        (writing) before saving, keep the previous file as FILE.bak (OUT.bak with
-                  --output); an existing .bak is never replaced
-                    dazirever-cli set --backup app.ini Main port 81
-  --output OUT    (writing) write OUT, FILE is left untouched; OUT - is standard output
-                    dazirever-cli normalize --output clean.ini app.ini
-  --dry-run       (batch) run the commands but write no file
-                    dazirever-cli batch --dry-run app.ini <changes.tsv
-  --editor-format (writing, cat) write the editor's format (CR LF, one blank line after each
-                  section) instead of keeping the file's layout
-                    dazirever-cli set --editor-format app.ini Main port 81
-  --wait SECONDS  (writing) wait this long (default 5) when another program holds the lock of
-                  the file to be written, then give up with exit 2, the file untouched
-                    dazirever-cli set --wait 30 app.ini Main port 81
-  --existing      a missing FILE or SECTION is an error (exit 2); a missing KEY exits 1 for
-                  get without DEFAULT and for del
-                    dazirever-cli del --existing app.ini Main port
-  --raw           words and printed texts are bytes, never converted (see Text)
-                    dazirever-cli get --raw legacy.ini Main name
-
+)" + OptionUsage() +
+           R"(
 Refused words: words that would not read back as written are refused, exit 2, the file
 untouched: a key that starts with ';' or '[' or holds '=', a CR or LF in any word, blanks
 (bytes up to 0x20) at either end of a word, an empty section name.
