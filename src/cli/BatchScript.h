@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+struct TCliCommand;
 class TMemIniFile;
 
 // Decodes the escapes \\ \t \n \r and \xHH (two hexadecimal digits, either case) of word into
@@ -28,25 +29,10 @@ std::string EscapeText(std::string_view text);
 std::string RefuseUnstorableWords(std::string_view section, std::string_view key,
                                   const std::string* value);
 
-enum class TBatchOp {
-    Get,
-    Number,
-    Flag,
-    Set,
-    SetNumber,
-    SetFlag,
-    Del,
-    Erase,
-    Sections,
-    Keys,
-    Lines,
-    Cat,
-    Save
-};
-
-// One checked command: its decoded arguments and, for the numeric and flag forms, the number.
+// One checked command: its row of the command table, its decoded words and, for the number and
+// flag forms, the number.
 struct TBatchCommand {
-    TBatchOp Op = TBatchOp::Save;
+    const TCliCommand* Command = nullptr;
     int Line = 0;                   // 1-based line of the script
     std::vector<std::string> Args;  // decoded words after the command word
     std::int32_t Number = 0;        // number's D, setnumber's N, flag's and setflag's 0 or 1

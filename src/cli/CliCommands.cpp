@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "cli/BatchScript.h"
+#include "cli/CommandOutput.h"
+#include "cli/CommandTable.h"
 #include "cli/DocumentQueries.h"
 #include "cli/OutputTarget.h"
 #include "cli/WordCodec.h"
@@ -30,35 +33,6 @@ namespace {
 
 constexpr std::string_view kProgram = "dazirever-cli";
 
-// The kinds of command, as bits, so an option can name the kinds that take it.
-enum TCommandKind : unsigned {
-    kReading = 1,  // prints, never writes
-    kWriting = 2,  // changes the document and saves it
-    kBatch = 4,    // a script of commands
-    kAnyCommand = kReading | kWriting | kBatch,
-};
-
-struct TCommandShape {
-    std::string_view Name;
-    int MinOperands;  // FILE included
-    int MaxOperands;
-    TCommandKind Kind;
-    std::string_view Form;
-};
-
-constexpr std::array<TCommandShape, 10> kCommands{{
-    {"sections", 1, 1, kReading, "FILE"},
-    {"keys", 2, 2, kReading, "FILE SECTION"},
-    {"lines", 2, 2, kReading, "FILE SECTION"},
-    {"get", 3, 4, kReading, "FILE SECTION KEY [DEFAULT]"},
-    {"set", 4, 4, kWriting, "[OPT] FILE SECTION KEY VALUE"},
-    {"del", 3, 3, kWriting, "[OPT] FILE SECTION KEY"},
-    {"erase", 2, 2, kWriting, "[OPT] FILE SECTION"},
-    {"normalize", 1, 1, kWriting, "[OPT] FILE"},
-    {"cat", 1, 1, kReading, "FILE"},
-    {"batch", 1, 1, kBatch, "[--dry-run] [OPT] FILE"},
-}};
-
 // A wrong command line; the message says what is wrong.
 struct TUsageError {
     std::string Message;
@@ -70,7 +44,7 @@ struct TRefusal {
 };
 
 struct TCommandLine {
-    const TCommandShape* Shape = nullptr;
+    const TCliCommand* Command = nullptr;
     bool Help = false;
     bool Version = false;
     bool Backup = false;
@@ -97,46 +71,81 @@ std::chrono::milliseconds ParseWait(const std::string& text) {
 }
 
 // One option: its name, whether it takes a value ("--name VALUE" or "--name=VALUE"), the kinds
-// of command that take it and what it sets (Apply may refuse the value, or a second one, with a
-// TUsageError). A new option is one more row here and a line in CliUsage.
+// of command that take it, its usage text and what it sets (Apply may refuse the value, or a
+// second one, with a TUsageError). A new option is one more row here.
 struct TOptionSpec {
     std::string_view Name;
-    std::string_view Needs;  // what its value is, for messages ("a file name"); empty: no value
+    std::string_view Value;  // its value in the usage ("OUT"); empty: no value
+    std::string_view Needs;  // what its value is, for messages ("a file name")
     unsigned Commands;       // TCommandKind bits
+    std::string_view Help;   // for the usage, lines broken with "\n"
+    std::string_view Example;
     void (*Apply)(TCommandLine& line, std::string value);
 };
 
+// In the order the usage lists them.
 constexpr std::array<TOptionSpec, 7> kOptions{{
-    {"--backup", "", kWriting | kBatch,
+    {"--backup", "", "", kWriting | kScript,
+     "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
+     "--output); an existing .bak is never replaced",
+     "set --backup app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.Backup = true; }},
-    {"--dry-run", "", kBatch, [](TCommandLine& line, std::string) { line.DryRun = true; }},
-    {"--existing", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Existing = true; }},
-    {"--raw", "", kAnyCommand, [](TCommandLine& line, std::string) { line.Raw = true; }},
-    {"--output", "a file name", kWriting | kBatch,
+    {"--output", "OUT", "a file name", kWriting | kScript,
+     "(writing) write OUT, FILE is left untouched; OUT - is standard output",
+     "normalize --output clean.ini app.ini",
      [](TCommandLine& line, std::string value) {
          if (line.Output) throw TUsageError{"--output given twice"};
          if (value.empty()) throw TUsageError{"--output needs a file name"};
          line.Output = std::move(value);
      }},
-    {"--wait", "a number of seconds", kWriting | kBatch,
-     [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
-    // cat too (checked below): it prints what a save would write.
-    {"--editor-format", "", kAnyCommand,
+    {"--dry-run", "", "", kScript, "(batch) run the commands but write no file",
+     "batch --dry-run app.ini <changes.tsv",
+     [](TCommandLine& line, std::string) { line.DryRun = true; }},
+    // cat too: it prints what a save would write.
+    {"--editor-format", "", "", kWriting | kCopying | kScript,
+     "(writing, cat) write the editor's format (CR LF, one blank line after each\n"
+     "section) instead of keeping the file's layout",
+     "set --editor-format app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.EditorFormat = true; }},
+    {"--wait", "SECONDS", "a number of seconds", kWriting | kScript,
+     "(writing) wait this long (default 5) when another program holds the lock of\n"
+     "the file to be written, then give up with exit 2, the file untouched",
+     "set --wait 30 app.ini Main port 81",
+     [](TCommandLine& line, std::string value) { line.Wait = ParseWait(value); }},
+    {"--existing", "", "", kAnyCommand,
+     "a missing FILE or SECTION is an error (exit 2); a missing KEY exits 1 for\n"
+     "get without DEFAULT and for del",
+     "del --existing app.ini Main port",
+     [](TCommandLine& line, std::string) { line.Existing = true; }},
+    {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
+     "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
 }};
 
-const TCommandShape* FindCommand(std::string_view name) {
-    for (const TCommandShape& shape : kCommands) {
-        if (shape.Name == name) return &shape;
+// The usage's lines of the options: name and value, the help (further lines indented under its
+// first) and an example.
+std::string OptionUsage() {
+    std::string usage;
+    for (const TOptionSpec& option : kOptions) {
+        std::string named(option.Name);
+        if (!option.Value.empty()) named.append(" ").append(option.Value);
+        named.resize(std::max<std::size_t>(named.size() + 1, 16), ' ');
+        usage.append("  ").append(named);
+        std::string_view help = option.Help;
+        for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {
+            usage.append(help.substr(0, end)).append("\n").append(18, ' ');
+            help.remove_prefix(end + 1);
+        }
+        usage.append(help).append("\n").append(20, ' ').append(kProgram);
+        usage.append(" ").append(option.Example).append("\n");
     }
-    return nullptr;
+    return usage;
 }
 
 // The option that arg names (alone or as "--name=value"); nullptr when none.
 const TOptionSpec* FindOption(std::string_view arg) {
     for (const TOptionSpec& option : kOptions) {
         if (arg == option.Name) return &option;
-        if (!option.Needs.empty() && arg.starts_with(option.Name) &&
+        if (!option.Value.empty() && arg.starts_with(option.Name) &&
             arg.size() > option.Name.size() && arg[option.Name.size()] == '=') {
             return &option;
         }
@@ -157,9 +166,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         line.Version = true;
         return line;
     }
-    line.Shape = FindCommand(args[0]);
-    if (line.Shape == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
-    const TCommandShape& shape = *line.Shape;
+    line.Command = FindCliCommand(args[0], TCommandUse::CommandLine);
+    if (line.Command == nullptr) throw TUsageError{Format("unknown command '%s'", {args[0]})};
+    const TCliCommand& command = *line.Command;
     std::size_t i = 1;
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -174,11 +183,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         const TOptionSpec* option = FindOption(arg);
         if (option == nullptr) throw TUsageError{Format("unknown option '%s'", {arg})};
-        if ((option->Commands & shape.Kind) == 0) {
-            throw TUsageError{Format("%s does not take %s", {shape.Name, option->Name})};
+        if ((option->Commands & command.Kind) == 0) {
+            throw TUsageError{Format("%s does not take %s", {command.Name, option->Name})};
         }
         std::string value;
-        if (!option->Needs.empty()) {
+        if (!option->Value.empty()) {
             if (arg.size() > option->Name.size()) {
                 value = arg.substr(option->Name.size() + 1);
             } else if (i + 1 < args.size()) {
@@ -188,32 +197,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         }
         option->Apply(line, std::move(value));
-        if (line.EditorFormat && shape.Kind == kReading && shape.Name != "cat") {
-            throw TUsageError{Format("%s does not take %s", {shape.Name, option->Name})};
-        }
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
-    if (count < shape.MinOperands || count > shape.MaxOperands) {
-        throw TUsageError{Format("%s takes %s", {shape.Name, shape.Form})};
+    if (count < MinOperands(command) || count > MaxOperands(command)) {
+        // Named with [OPT] where the command takes the writing options.
+        const bool withOptions = (command.Kind & (kWriting | kScript)) != 0;
+        throw TUsageError{
+            Format("%s takes %s", {command.Name, CommandLineForm(command, withOptions)})};
     }
     if (line.Operands[0].empty()) throw TUsageError{"FILE is an empty name"};
     return line;
-}
-
-// Prints each entry of list, as shown() gives it, on a line of its own, in large pieces.
-template <typename Shown>
-void PrintList(const TStringList& list, std::ostream& out, const Shown& shown) {
-    std::string buffer;
-    for (int i = 0; i < list.Count(); ++i) {
-        buffer.append(shown(list[i]));
-        buffer.push_back('\n');
-        if (buffer.size() >= 1 << 16) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
-    }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 std::string ReadAll(std::istream& in) {
@@ -322,9 +316,8 @@ TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
     TMemIniFile doc(standardInput ? std::string() : file);
     if (standardInput) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
-    // Saving keeps the file's layout unless asked for the editor's format; normalize always
-    // writes the editor's format.
-    doc.SetKeepLayout(!line.EditorFormat && line.Shape->Name != "normalize");
+    // Saving keeps the file's layout unless asked for the editor's format.
+    doc.SetKeepLayout(!line.EditorFormat);
     return doc;
 }
 
@@ -347,20 +340,10 @@ void LockTarget(TFileLock& lock, const TCommandLine& line, const TOutputTarget& 
 
 // Whether a script has a command that changes the document or writes it.
 bool ScriptWrites(const TBatchScript& script) {
-    for (const TBatchCommand& command : script.Commands()) {
-        switch (command.Op) {
-            case TBatchOp::Set:
-            case TBatchOp::SetNumber:
-            case TBatchOp::SetFlag:
-            case TBatchOp::Del:
-            case TBatchOp::Erase:
-            case TBatchOp::Save:
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
+    const std::vector<TBatchCommand>& commands = script.Commands();
+    return std::any_of(commands.begin(), commands.end(), [](const TBatchCommand& command) {
+        return command.Command->Kind == kWriting;
+    });
 }
 
 int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -402,80 +385,60 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     return CliOk;
 }
 
+// Runs one command of the command line as a batch of that one command would run it, but for
+// the framing: what it prints is not escaped, a missing key can end in CliNotFound, and a
+// writing command saves (when it changed the document, or always to --output and streams).
 int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
-    const std::string_view name = line.Shape->Name;
-    if (name == "batch") return RunBatch(line, in, out, err);
+    const TCliCommand& command = *line.Command;
+    if (command.Kind == kScript) return RunBatch(line, in, out, err);
 
     const std::vector<std::string>& a = line.Operands;
-    if (name == "set") {
-        const std::string refusal = RefuseUnstorableWords(a[1], a[2], &a[3]);
-        if (!refusal.empty()) throw TRefusal{refusal};
-    }
+    const std::vector<std::string> given(a.begin() + 1, a.end());
+    const std::string refusal = RefuseStoredWords(command, given);
+    if (!refusal.empty()) throw TRefusal{refusal};
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
-    if (line.Shape->Kind == kWriting) LockTarget(lock, line, target);
-    if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
+    if (command.Kind == kWriting) LockTarget(lock, line, target);
+    if (!ReadsStandardInput(a[0])) ReportRecoveryCopies(a[0], err);
     TMemIniFile doc = OpenDocument(line, in);
-    // w[i]: operand i as the document's bytes, for the operands that are section, key, value.
-    std::vector<std::string> w(a.size());
-    const std::size_t words = name == "set"                    ? 4
-                              : name == "get" || name == "del" ? 3
-                                                               : std::min<std::size_t>(a.size(), 2);
+    // The section, key and value words as the document's bytes; the others as given.
+    std::vector<std::string> words = given;
+    const std::size_t texts = TextWordCount(command);
     // The document's character set matters only to words beyond ASCII and to the texts printed;
     // telling it reads every line, which a write of ASCII words does without.
-    const bool prints = name == "sections" || name == "keys" || name == "lines" || name == "get";
-    bool ascii = !prints;
-    for (std::size_t i = 1; i < words && ascii; ++i)
-        ascii = std::all_of(a[i].begin(), a[i].end(), [](char c) { return (c & 0x80) == 0; });
-    const TWordCoding coding = ascii ? TWordCoding::Bytes : ChooseCoding(doc, line.Raw);
-    static constexpr std::string_view kRoles[] = {"", "section name", "key", "value"};
-    for (std::size_t i = 1; i < words; ++i) {
-        std::string error;
-        if (!ToDocument(coding, kRoles[i], a[i], w[i], error)) throw TRefusal{error};
+    bool ascii = command.Kind != kPrinting;
+    for (std::size_t i = 0; i < texts && ascii; ++i) {
+        ascii =
+            std::all_of(given[i].begin(), given[i].end(), [](char c) { return (c & 0x80) == 0; });
     }
-    if (line.Existing && words > 1 && !HasSection(doc, w[1])) {
+    const TWordCoding coding = ascii ? TWordCoding::Bytes : ChooseCoding(doc, line.Raw);
+    for (std::size_t i = 0; i < texts; ++i) {
+        std::string error;
+        if (!ToDocument(coding, TextWordRole(i), given[i], words[i], error)) {
+            throw TRefusal{error};
+        }
+    }
+    if (line.Existing && texts > 0 && !HasSection(doc, words[0])) {
         throw TRefusal{
             Format("section '%s' not found in %s",
                    {EscapeText(a[1]), ReadsStandardInput(a[0]) ? "standard input" : a[0]})};
     }
-    const auto shown = [coding](std::string_view bytes) { return ToShown(coding, bytes); };
-    TSaver saver(doc, line, target, out);
-    // Nothing to delete leaves FILE as it is; --output and streams still get the document.
-    const bool alwaysWrite = line.Output || saver.Streams();
-    TStringList list;
-    if (name == "sections") {
-        doc.GetSectionNames(list);
-        PrintList(list, out, shown);
-    } else if (name == "keys") {
-        doc.GetSectionKeys(w[1], list);
-        PrintList(list, out, shown);
-    } else if (name == "lines") {
-        doc.GetSectionLines(w[1], list);
-        PrintList(list, out, shown);
-    } else if (name == "get") {
-        if (!HasKey(doc, w[1], w[2])) {
-            if (a.size() < 4) return CliNotFound;
-            out << a[3] << '\n';  // the default as given
-        } else {
-            out << shown(doc.GetString(w[1], w[2], "")) << '\n';
-        }
-    } else if (name == "set") {
-        doc.WriteString(w[1], w[2], w[3]);
-        saver.Save();
-    } else if (name == "del") {
-        const bool deleted = DeleteExistingKey(doc, w[1], w[2]);
-        if (deleted || alwaysWrite) saver.Save();
-        if (!deleted && line.Existing) return CliNotFound;
-    } else if (name == "erase") {
-        if (EraseExistingSection(doc, w[1]) || alwaysWrite) saver.Save();
-    } else if (name == "normalize") {
-        saver.Save();
-    } else if (name == "cat") {
-        doc.WriteText([&out](std::string_view bytes) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        });
+    std::function<std::string(std::string_view)> shown;
+    if (coding == TWordCoding::Windows1252) {
+        shown = [coding](std::string_view bytes) { return ToShown(coding, bytes); };
     }
-    return CliOk;
+    TSaver saver(doc, line, target, out);
+    TCommandOutput output(out, shown, false);
+    const std::function<void()> save = [&saver] { saver.Save(); };
+    TCommandStep step{doc, words, 0, output, line.Existing, save};
+    const TStepResult result = command.Run(step);
+    output.Flush();
+    // Nothing to delete leaves FILE as it is; --output and streams still get the document.
+    if (command.Kind == kWriting &&
+        (result == TStepResult::Changed || line.Output || saver.Streams())) {
+        saver.Save();
+    }
+    return result == TStepResult::KeyMissing ? CliNotFound : CliOk;
 }
 
 }  // namespace
@@ -486,17 +449,8 @@ std::string CliUsage() {
 Reads and changes INI files with the engine of the Daz Irever editor.
 
 Commands:
-  sections FILE                    section names, one a line, document order, repeats included
-  keys FILE SECTION                the section's key names
-  lines FILE SECTION               the section's lines as stored
-  get FILE SECTION KEY [DEFAULT]   the value; without DEFAULT a missing key prints nothing, exit 1
-  set [OPT] FILE SECTION KEY VALUE write the entry, save
-  del [OPT] FILE SECTION KEY       delete the entry, save (when there was one, or with --output)
-  erase [OPT] FILE SECTION         delete the section, save (when there was one, or with --output)
-  normalize [OPT] FILE             read and write back in the editor's format
-  cat [--editor-format] FILE       the bytes that saving would write, to standard output
-  batch [--dry-run] [OPT] FILE     commands from standard input, see below
-
+)" + CommandLineUsage() +
+           R"(
 A missing FILE reads as an empty document (an error with --existing). Saving keeps the
 file's layout: comments, blank lines, the text before the first section, spacing, line ends,
 a byte-order mark and UTF-16 stay as they are, and only the lines an edit touches change.
@@ -504,25 +458,8 @@ a byte-order mark and UTF-16 stay as they are, and only the lines an edit touche
 lines and the text before the first section. Both read back as the same document.
 
 OPT (between COMMAND and FILE; -- ends them), each with an example:
-  --backup        (writing) before saving, keep the previous file as FILE.bak (OUT.bak with
-                  --output); an existing .bak is never replaced
-                    dazirever-cli set --backup app.ini Main port 81
-  --output OUT    (writing) write OUT, FILE is left untouched; OUT - is standard output
-                    dazirever-cli normalize --output clean.ini app.ini
-  --dry-run       (batch) run the commands but write no file
-                    dazirever-cli batch --dry-run app.ini <changes.tsv
-  --editor-format (writing, cat) write the editor's format (CR LF, one blank line after each
-                  section) instead of keeping the file's layout
-                    dazirever-cli set --editor-format app.ini Main port 81
-  --wait SECONDS  (writing) wait this long (default 5) when another program holds the lock of
-                  the file to be written, then give up with exit 2, the file untouched
-                    dazirever-cli set --wait 30 app.ini Main port 81
-  --existing      a missing FILE or SECTION is an error (exit 2); a missing KEY exits 1 for
-                  get without DEFAULT and for del
-                    dazirever-cli del --existing app.ini Main port
-  --raw           words and printed texts are bytes, never converted (see Text)
-                    dazirever-cli get --raw legacy.ini Main name
-
+)" + OptionUsage() +
+           R"(
 Refused words: words that would not read back as written are refused, exit 2, the file
 untouched: a key that starts with ';' or '[' or holds '=', a CR or LF in any word, blanks
 (bytes up to 0x20) at either end of a word, an empty section name.
@@ -548,14 +485,8 @@ holder's lock goes with it.
 
 Batch: one command a line, words separated by TAB; empty lines are skipped. Inside a word
 \\, \t, \n, \r and \xHH stand for a backslash, TAB, LF, CR and the byte HH.
-  get S K D        the value, or D              set S K V          write the entry
-  number S K D     the value as a number        setnumber S K N    write a number
-  flag S K 0|1     the value as a flag: 1 or 0  setflag S K 0|1    write 1 or 0
-  sections         section names                del S K            delete the entry
-  keys S           the section's key names      erase S            delete the section
-  lines S          the section's lines          save               write the file now
-  cat              the bytes saving would write, as they stand at that point
-Printed texts use the same escapes (and \xHH for other bytes below 0x20 and 0x7F), one a
+)" + BatchUsage() +
+           R"(Printed texts use the same escapes (and \xHH for other bytes below 0x20 and 0x7F), one a
 line. The whole script is checked before anything runs: an unknown command, a wrong number
 of words or a refused word changes nothing and exits 2 naming the line. The file is saved at
 the end when something changed since the last save (never with --dry-run). With --existing a

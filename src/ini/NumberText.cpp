@@ -4,23 +4,17 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/TextEscape.h"
 #include "base/TextRules.h"
 
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // One or more hexadecimal digits up to the end; the value must fit in 32 bits.
 bool ParseHex(std::string_view digits, std::int32_t& value) {
     if (digits.empty()) return false;
     std::uint64_t v = 0;
     for (char c : digits) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c);
         if (d < 0) return false;
         v = v * 16 + static_cast<std::uint64_t>(d);
         if (v > 0xFFFFFFFFull) return false;

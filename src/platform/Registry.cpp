@@ -5,6 +5,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/TextEscape.h"
 #include "base/TextRules.h"
 #include "platform/AppPaths.h"
 #include "platform/FileLock.h"
@@ -14,7 +15,10 @@
 namespace {
 
 constexpr std::string_view kStoreHeader = "DazIrever registry store 1";
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// A quoted text of the store: backslash and quotation mark after a backslash, every byte that is
+// not printable ASCII as \xHH, so a text is one line of plain ASCII.
+constexpr TEscapeStyle kStoreEscapes{
+    "\\\\\"\"", [](unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }};
 // Deeper paths are refused (the limit of the system this stands in for), which also bounds the
 // recursion over the tree.
 constexpr std::size_t kMaxKeyDepth = 512;
@@ -85,19 +89,7 @@ TRegNode* FindKey(TRegNode& root, const TKeyPath& names) {
 
 void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            out += "\\x";
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
+    AppendEscapedText(out, text, kStoreEscapes);
     out += '"';
 }
 
@@ -132,13 +124,6 @@ std::string StoreText(const TRegNode& root) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Reads one quoted text at the start of line (after blanks) into text and removes it from line.
 // Returns an empty reason on success, else what is wrong.
 std::string_view ReadQuoted(std::string_view& line, std::string& text) {
@@ -156,17 +141,16 @@ std::string_view ReadQuoted(std::string_view& line, std::string& text) {
             ++i;
             continue;
         }
-        if (i + 1 >= line.size()) return "missing closing quotation mark";
-        const char next = line[i + 1];
-        if (next == '\\' || next == '"') {
-            text += next;
-            i += 2;
-        } else if (next == 'x' && i + 3 < line.size() && HexValue(line[i + 2]) >= 0 &&
-                   HexValue(line[i + 3]) >= 0) {
-            text += static_cast<char>(HexValue(line[i + 2]) * 16 + HexValue(line[i + 3]));
-            i += 4;
-        } else {
-            return "bad escape sequence";
+        char byte = 0;
+        switch (ReadEscape(line, i, kStoreEscapes, byte)) {
+            case TEscapeRead::Ok:
+                text += byte;
+                break;
+            case TEscapeRead::Unfinished:
+                return "missing closing quotation mark";
+            case TEscapeRead::BadHex:
+            case TEscapeRead::Unknown:
+                return "bad escape sequence";
         }
     }
     line.remove_prefix(i + 1);

@@ -8,6 +8,7 @@
 
 #include "base/CodePage.h"
 #include "base/Errors.h"
+#include "base/TextEscape.h"
 #include "base/TextRules.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
@@ -206,33 +207,19 @@ private:
 
 // Texts of mimeapps.list kept in the record: bytes other than printable ASCII, and the
 // backslash, as \xHH, so blanks and line ends come back exactly.
+constexpr TEscapeStyle kRecordEscapes{
+    "", [](unsigned char byte) { return byte <= 0x20 || byte >= 0x7F || byte == '\\'; }};
+
 std::string Escape(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string escaped;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '\\') {
-            escaped += "\\x";
-            escaped += kHex[byte >> 4];
-            escaped += kHex[byte & 15];
-        } else {
-            escaped += c;
-        }
-    }
+    AppendEscapedText(escaped, text, kRecordEscapes);
     return escaped;
 }
 
 std::string Unescape(std::string_view text) {
-    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
     std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            plain += static_cast<char>(digit(text[i + 2]) * 16 + digit(text[i + 3]));
-            i += 3;
-        } else {
-            plain += text[i];
-        }
-    }
+    std::size_t unused = 0;
+    DecodeEscapes(text, kRecordEscapes, TBadEscape::Keep, plain, unused);
     return plain;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/BatchScript.h"
+#include "cli/CommandTable.h"
 
 using namespace std::string_literals;
 
@@ -102,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         TParseErrorCase{"frob\n", "line 1: unknown command 'frob'"},
         TParseErrorCase{"sections\nGET\tS\tK\tD\n", "line 2: unknown command 'GET'"},
         TParseErrorCase{" sections\n", "line 1: unknown command ' sections'"},
+        // Commands of the command line only.
+        TParseErrorCase{"normalize\n", "line 1: unknown command 'normalize'"},
+        TParseErrorCase{"batch\n", "line 1: unknown command 'batch'"},
         TParseErrorCase{"sections\n\n\nset\tS\tK\n",
                         "line 4: 'set' takes 3 words after it (S K V), found 2"},
         TParseErrorCase{"get\tS\tK\tD\textra\n",
@@ -139,15 +143,15 @@ TEST(BatchParse, DecodesWordsAndSkipsEmptyLines) {
         << error;
     const std::vector<TBatchCommand>& commands = script.Commands();
     ASSERT_EQ(commands.size(), 4U);
-    EXPECT_EQ(commands[0].Op, TBatchOp::Set);
+    EXPECT_EQ(commands[0].Command->Name, "set");
     EXPECT_EQ(commands[0].Line, 3);
     EXPECT_EQ(commands[0].Args, (std::vector<std::string>{"A\tB", "", "v\\1"}));
-    EXPECT_EQ(commands[1].Op, TBatchOp::SetNumber);
+    EXPECT_EQ(commands[1].Command->Name, "setnumber");
     EXPECT_EQ(commands[1].Line, 5);
     EXPECT_EQ(commands[1].Number, -16);
-    EXPECT_EQ(commands[2].Op, TBatchOp::Flag);
+    EXPECT_EQ(commands[2].Command->Name, "flag");
     EXPECT_EQ(commands[2].Number, 1);
-    EXPECT_EQ(commands[3].Op, TBatchOp::Save);
+    EXPECT_EQ(commands[3].Command->Name, "save");
     EXPECT_EQ(commands[3].Line, 7);
 }
 
@@ -169,7 +173,7 @@ TEST(BatchParse, AFailedParseKeepsThePreviousCommands) {
     ASSERT_TRUE(script.Parse("sections\n", error));
     EXPECT_FALSE(script.Parse("cat\nfrob\n", error));
     ASSERT_EQ(script.Commands().size(), 1U);
-    EXPECT_EQ(script.Commands()[0].Op, TBatchOp::Sections);
+    EXPECT_EQ(script.Commands()[0].Command->Name, "sections");
 }
 
 }  // namespace

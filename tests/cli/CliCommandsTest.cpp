@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TUsageCase{{}, "no command given"}, TUsageCase{{"frob", "@FILE"}, "unknown command 'frob'"},
         TUsageCase{{"SET", "@FILE", "S", "K", "V"}, "unknown command 'SET'"},
+        // Commands of batch scripts only.
+        TUsageCase{{"setnumber", "@FILE", "S", "K", "1"}, "unknown command 'setnumber'"},
+        TUsageCase{{"save", "@FILE"}, "unknown command 'save'"},
         TUsageCase{{"sections"}, "sections takes FILE"},
         TUsageCase{{"sections", "@FILE", "extra"}, "sections takes FILE"},
         TUsageCase{{"keys", "@FILE"}, "keys takes FILE SECTION"},

@@ -1,0 +1,319 @@
+#include "cli/CommandTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/BatchScript.h"
+#include "cli/CommandOutput.h"
+#include "cli/DocumentQueries.h"
+#include "ini/MemIniFile.h"
+#include "ini/NumberText.h"
+
+namespace {
+
+// ---- steps: one command on the document ----
+
+TStepResult RunSections(TCommandStep& step) {
+    TStringList list;
+    step.Doc.GetSectionNames(list);
+    step.Out.List(list);
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunKeys(TCommandStep& step) {
+    TStringList list;
+    step.Doc.GetSectionKeys(step.Words[0], list);
+    step.Out.List(list);
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunLines(TCommandStep& step) {
+    TStringList list;
+    step.Doc.GetSectionLines(step.Words[0], list);
+    step.Out.List(list);
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunGet(TCommandStep& step) {
+    const std::vector<std::string>& w = step.Words;
+    const std::string value = step.Doc.GetString(w[0], w[1], "");
+    if (value.empty() && !HasKey(step.Doc, w[0], w[1])) {
+        if (w.size() < 3) return TStepResult::KeyMissing;
+        // The default as written: it is no text of the document.
+        step.Out.Given(w[2]);
+    } else {
+        step.Out.Text(value);
+    }
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunNumber(TCommandStep& step) {
+    step.Out.Text(IntToStr(step.Doc.GetNumber(step.Words[0], step.Words[1], step.Number)));
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunFlag(TCommandStep& step) {
+    step.Out.Text(step.Doc.GetFlag(step.Words[0], step.Words[1], step.Number != 0) ? "1" : "0");
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunSet(TCommandStep& step) {
+    step.Doc.WriteString(step.Words[0], step.Words[1], step.Words[2]);
+    return TStepResult::Changed;
+}
+
+TStepResult RunSetNumber(TCommandStep& step) {
+    step.Doc.WriteNumber(step.Words[0], step.Words[1], step.Number);
+    return TStepResult::Changed;
+}
+
+TStepResult RunSetFlag(TCommandStep& step) {
+    step.Doc.WriteFlag(step.Words[0], step.Words[1], step.Number != 0);
+    return TStepResult::Changed;
+}
+
+TStepResult RunDel(TCommandStep& step) {
+    if (DeleteExistingKey(step.Doc, step.Words[0], step.Words[1])) return TStepResult::Changed;
+    return step.MissingKeyFails ? TStepResult::KeyMissing : TStepResult::Unchanged;
+}
+
+TStepResult RunErase(TCommandStep& step) {
+    return EraseExistingSection(step.Doc, step.Words[0]) ? TStepResult::Changed
+                                                         : TStepResult::Unchanged;
+}
+
+TStepResult RunNormalize(TCommandStep& step) {
+    step.Doc.SetKeepLayout(false);  // always the editor's format
+    return TStepResult::Changed;
+}
+
+TStepResult RunCat(TCommandStep& step) {
+    step.Doc.WriteText([&step](std::string_view bytes) { step.Out.Raw(bytes); });
+    return TStepResult::Unchanged;
+}
+
+TStepResult RunSave(TCommandStep& step) {
+    // What was printed so far reaches the output before the file is written.
+    step.Out.Flush();
+    step.Save();
+    return TStepResult::Saved;
+}
+
+// The command line's usage lists the commands in this order; a batch's by Batch.Row.
+constexpr std::array<TCliCommand, 15> kCommands{{
+    {.Name = "sections",
+     .Line = {"", "section names, one a line, document order, repeats included"},
+     .Batch = {"section names", 3},
+     .Run = RunSections},
+    {.Name = "keys",
+     .Words = "SECTION",
+     .Line = {"", "the section's key names"},
+     .Batch = {"the section's key names", 4},
+     .Run = RunKeys},
+    {.Name = "lines",
+     .Words = "SECTION",
+     .Line = {"", "the section's lines as stored"},
+     .Batch = {"the section's lines", 5},
+     .Run = RunLines},
+    {.Name = "get",
+     .Words = "SECTION KEY [DEFAULT]",
+     .Line = {"", "the value; without DEFAULT a missing key prints nothing, exit 1"},
+     .Batch = {"the value, or D", 0},
+     .Run = RunGet},
+    {.Name = "number",
+     .Words = "SECTION KEY DEFAULT",
+     .Last = TLastWord::Number,
+     .Batch = {"the value as a number", 1},
+     .Run = RunNumber},
+    {.Name = "flag",
+     .Words = "SECTION KEY 0|1",
+     .Last = TLastWord::Flag,
+     .Batch = {"the value as a flag: 1 or 0", 2},
+     .Run = RunFlag},
+    {.Name = "set",
+     .Kind = kWriting,
+     .Words = "SECTION KEY VALUE",
+     .Stores = true,
+     .Line = {"[OPT]", "write the entry, save"},
+     .Batch = {"write the entry", 0},
+     .Run = RunSet},
+    {.Name = "setnumber",
+     .Kind = kWriting,
+     .Words = "SECTION KEY NUMBER",
+     .Last = TLastWord::Number,
+     .Stores = true,
+     .Batch = {"write a number", 1},
+     .Run = RunSetNumber},
+    {.Name = "setflag",
+     .Kind = kWriting,
+     .Words = "SECTION KEY 0|1",
+     .Last = TLastWord::Flag,
+     .Stores = true,
+     .Batch = {"write 1 or 0", 2},
+     .Run = RunSetFlag},
+    {.Name = "del",
+     .Kind = kWriting,
+     .Words = "SECTION KEY",
+     .Line = {"[OPT]", "delete the entry, save (when there was one, or with --output)"},
+     .Batch = {"delete the entry", 3},
+     .Run = RunDel},
+    {.Name = "erase",
+     .Kind = kWriting,
+     .Words = "SECTION",
+     .Line = {"[OPT]", "delete the section, save (when there was one, or with --output)"},
+     .Batch = {"delete the section", 4},
+     .Run = RunErase},
+    {.Name = "normalize",
+     .Kind = kWriting,
+     .Line = {"[OPT]", "read and write back in the editor's format"},
+     .Run = RunNormalize},
+    {.Name = "cat",
+     .Kind = kCopying,
+     .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},
+     .Batch = {"the bytes saving would write, as they stand at that point", 6},
+     .Run = RunCat},
+    {.Name = "save", .Kind = kWriting, .Batch = {"write the file now", 5}, .Run = RunSave},
+    {.Name = "batch",
+     .Kind = kScript,
+     .Line = {"[--dry-run] [OPT]", "commands from standard input, see below"}},
+}};
+
+bool GivenOn(const TCliCommand& command, TCommandUse use) {
+    return !(use == TCommandUse::CommandLine ? command.Line.Help : command.Batch.Help).empty();
+}
+
+// The words of a command's Words, in order.
+std::vector<std::string_view> SplitWords(std::string_view words) {
+    std::vector<std::string_view> split;
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        split.push_back(words.substr(0, blank));
+        if (blank == std::string_view::npos) break;
+        words.remove_prefix(blank + 1);
+    }
+    return split;
+}
+
+bool Optional(std::string_view word) {
+    return word.front() == '[';
+}
+
+// text, then blanks up to width (at least one blank when the text fills it).
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+    out.append(text);
+    out.append(text.size() < width ? width - text.size() : 1, ' ');
+}
+
+std::string BatchLine(const TCliCommand& command) {
+    const std::string form = BatchForm(command);
+    return std::string(command.Name) + (form.empty() ? "" : " " + form);
+}
+
+}  // namespace
+
+const TCliCommand* FindCliCommand(std::string_view name, TCommandUse use) {
+    for (const TCliCommand& command : kCommands) {
+        if (command.Name == name && GivenOn(command, use)) return &command;
+    }
+    return nullptr;
+}
+
+std::string CommandLineForm(const TCliCommand& command, bool withOptions) {
+    std::string form;
+    if (withOptions && !command.Line.Options.empty()) {
+        form.append(command.Line.Options);
+        form.push_back(' ');
+    }
+    form.append("FILE");
+    if (!command.Words.empty()) {
+        form.push_back(' ');
+        form.append(command.Words);
+    }
+    return form;
+}
+
+int MinOperands(const TCliCommand& command) {
+    const std::vector<std::string_view> words = SplitWords(command.Words);
+    return 1 + static_cast<int>(std::count_if(words.begin(), words.end(),
+                                              [](std::string_view w) { return !Optional(w); }));
+}
+
+int MaxOperands(const TCliCommand& command) {
+    return 1 + BatchWordCount(command);
+}
+
+std::string BatchForm(const TCliCommand& command) {
+    std::string form;
+    for (std::string_view word : SplitWords(command.Words)) {
+        if (Optional(word)) word = word.substr(1, word.size() - 2);
+        if (!form.empty()) form.push_back(' ');
+        // A placeholder in capitals stands as its first letter: SECTION as S.
+        form.append(word[0] >= 'A' && word[0] <= 'Z' ? word.substr(0, 1) : word);
+    }
+    return form;
+}
+
+int BatchWordCount(const TCliCommand& command) {
+    return static_cast<int>(SplitWords(command.Words).size());
+}
+
+std::size_t TextWordCount(const TCliCommand& command) {
+    std::size_t count = 0;
+    for (const std::string_view word : SplitWords(command.Words)) {
+        if (word != "SECTION" && word != "KEY" && word != "VALUE") break;
+        ++count;
+    }
+    return count;
+}
+
+std::string_view TextWordRole(std::size_t i) {
+    static constexpr std::string_view kRoles[] = {"section name", "key", "value"};
+    return kRoles[i];
+}
+
+std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words) {
+    if (!command.Stores) return {};
+    return RefuseUnstorableWords(words[0], words[1],
+                                 TextWordCount(command) > 2 ? &words[2] : nullptr);
+}
+
+std::string CommandLineUsage() {
+    std::string usage;
+    for (const TCliCommand& command : kCommands) {
+        if (!GivenOn(command, TCommandUse::CommandLine)) continue;
+        usage.append("  ");
+        AppendPadded(usage, std::string(command.Name) + " " + CommandLineForm(command, true), 33);
+        usage.append(command.Line.Help);
+        usage.push_back('\n');
+    }
+    return usage;
+}
+
+std::string BatchUsage() {
+    // Each row: a command that reads on the left, one that writes on the right.
+    std::vector<const TCliCommand*> left;
+    std::vector<const TCliCommand*> right;
+    for (const TCliCommand& command : kCommands) {
+        if (!GivenOn(command, TCommandUse::BatchLine)) continue;
+        std::vector<const TCliCommand*>& column = command.Kind == kWriting ? right : left;
+        const auto row = static_cast<std::size_t>(command.Batch.Row);
+        if (column.size() <= row) column.resize(row + 1);
+        column[row] = &command;
+    }
+    std::string usage;
+    for (std::size_t row = 0; row < std::max(left.size(), right.size()); ++row) {
+        const TCliCommand* l = row < left.size() ? left[row] : nullptr;
+        const TCliCommand* r = row < right.size() ? right[row] : nullptr;
+        usage.append("  ");
+        AppendPadded(usage, l ? BatchLine(*l) : "", 17);
+        if (r == nullptr) {
+            usage.append(l ? l->Batch.Help : "");
+        } else {
+            AppendPadded(usage, l ? l->Batch.Help : "", 29);
+            AppendPadded(usage, BatchLine(*r), 19);
+            usage.append(r->Batch.Help);
+        }
+        usage.push_back('\n');
+    }
+    return usage;
+}
