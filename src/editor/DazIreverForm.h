@@ -201,6 +201,8 @@ private:
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
+    static TStringList StoredMemoLines(const std::string& section, const TStringList& lines);
+    static bool SameLines(const TStringList& a, const TStringList& b);
     void LoadMemo();
     TStringList MemoLines() const;
 

@@ -159,8 +159,16 @@ void TfrmDazIrever::lvSectionsEditCancelled(int index) {
 void TfrmDazIrever::RenameSection(const std::string& newName) {
     TStringList lines;
     FIniFile->GetSectionLines(FOldSection, lines);
-    // A section without entries stays in the document under its new name.
-    FIniFile->ReplaceSectionLines(FOldSection, newName, lines);
+    const int index = FIniFile->SectionIndex(FOldSection);
+    const int other = FIniFile->SectionIndex(newName);
+    if (FIniFile->KeepLayout() && index >= 0 && (other < 0 || other == index)) {
+        // Keeping the layout, a rename changes the header line only: the section keeps its
+        // place, its comments and its lines as they are.
+        FIniFile->RenameSectionAt(index, newName);
+    } else {
+        // A section without entries stays in the document under its new name.
+        FIniFile->ReplaceSectionLines(FOldSection, newName, lines);
+    }
     Trace(Format("EraseSection: %s", {FOldSection}));
     for (int i = 0; i < lines.Count(); ++i) {
         const std::string_view name = lines.NameOf(i);

@@ -243,6 +243,20 @@ void TfrmDazIrever::WriteBackMemo() {
     const std::string section = FMemoSection;
     const TStringList lines = MemoLines();
     mmo1->document()->setModified(false);
+    const int index = FIniFile->SectionIndex(section);
+    if (FIniFile->KeepLayout() && index >= 0) {
+        // Keeping the layout, the section keeps its place and only the lines that differ from
+        // what the memo's lines store change.
+        const TStringList stored = StoredMemoLines(section, lines);
+        TStringList before;
+        FIniFile->GetSectionLines(section, before);
+        if (SameLines(before, stored)) return;
+        const TStepScope step(*this, TStepKind::RawText,
+                              QString("edit the raw text of [%1]").arg(StepName(section)));
+        FIniFile->SetSectionLinesAt(index, stored);
+        FGridStale = true;
+        return;
+    }
     if (MemoChangesNothing(section, lines)) return;
     const TStepScope step(*this, TStepKind::RawText,
                           QString("edit the raw text of [%1]").arg(StepName(section)));
@@ -260,15 +274,24 @@ bool TfrmDazIrever::MemoChangesNothing(const std::string& section, const TString
     const int index = FIniFile->SectionIndex(section);
     if (index < 0 || index != FIniFile->SectionCount() - 1) return false;
     if (FIniFile->SectionName(index) != section) return false;
+    TStringList before;
+    FIniFile->GetSectionLines(section, before);
+    return SameLines(before, StoredMemoLines(section, lines));
+}
+
+// The lines that writing lines back into section stores, by the name/value rule.
+TStringList TfrmDazIrever::StoredMemoLines(const std::string& section, const TStringList& lines) {
     TMemIniFile written("");
     written.ReplaceSectionLines(section, section, lines);
-    TStringList before;
-    TStringList after;
-    FIniFile->GetSectionLines(section, before);
-    written.GetSectionLines(section, after);
-    if (before.Count() != after.Count()) return false;
-    for (int i = 0; i < before.Count(); ++i) {
-        if (before[i] != after[i]) return false;
+    TStringList stored;
+    written.GetSectionLines(section, stored);
+    return stored;
+}
+
+bool TfrmDazIrever::SameLines(const TStringList& a, const TStringList& b) {
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (a[i] != b[i]) return false;
     }
     return true;
 }

@@ -11,7 +11,7 @@ TDocumentJournal& TDocumentJournal::operator=(TDocumentJournal&&) noexcept = def
 
 bool TDocumentJournal::ChangesSections() const {
     for (const TRecord& record : FRecords) {
-        if (record.Kind == TKind::Section) return true;
+        if (record.Kind == TKind::Section || record.Kind == TKind::Name) return true;
     }
     return false;
 }
@@ -65,6 +65,14 @@ void TDocumentJournal::LineRemoved(int section, int line, TListText text,
     record.Numbers = std::move(numbers);
 }
 
+void TDocumentJournal::SectionRenamed(int section, TListText oldName) {
+    TRecord& record = FRecords.emplace_back();
+    record.Kind = TKind::Name;
+    record.Section = section;
+    record.Line = -1;
+    record.Text = std::move(oldName);
+}
+
 void TDocumentJournal::LineReplaced(int section, int line, TListText oldText) {
     TRecord& record = FRecords.emplace_back();
     record.Kind = TKind::Text;
@@ -98,6 +106,9 @@ void TDocumentJournal::Toggle(TMemIniFile& document, TRecord& record) {
         case TKind::Text:
             document.SwapLine(record.Section, record.Line, record.Text);
             return;
+        case TKind::Name:
+            document.SwapSectionName(record.Section, record.Text);
+            return;
     }
     record.Held = !record.Held;
 }
@@ -128,6 +139,7 @@ TDocumentJournal::TPlace TDocumentJournal::RedoPlace() const {
         case TKind::Lines:
             return {last.Section, last.Held ? last.Line : last.Line + last.Count - 1};
         case TKind::Text:
+        case TKind::Name:
             break;
     }
     return {last.Section, last.Line};

@@ -32,7 +32,8 @@ public:
 
     // Nothing was recorded: the edit changed nothing.
     bool Empty() const { return FRecords.empty(); }
-    // Whether a section was added or removed (as opposed to lines changing within sections).
+    // Whether a section was added, removed or renamed (as opposed to lines changing within
+    // sections).
     bool ChangesSections() const;
 
     // Puts the document back into the state before the recorded changes. The document must be
@@ -60,6 +61,7 @@ private:
         Section,  // a section with its lines, present or held here
         Lines,    // a run of lines of one section, present or held here
         Text,     // one line replaced: Text holds the other version
+        Name,     // a section renamed in place: Text holds the other name
     };
     struct TRecord {
         TKind Kind = TKind::Text;
@@ -86,6 +88,7 @@ private:
     void LineRemoved(int section, int line, TListText text, std::vector<std::uint32_t> numbers,
                      bool keptIdentity);
     void LineReplaced(int section, int line, TListText oldText);
+    void SectionRenamed(int section, TListText oldName);
 
     void Toggle(TMemIniFile& document, TRecord& record);
 

@@ -457,12 +457,50 @@ void TMemIniFile::ReplaceSectionLines(std::string_view erased, std::string_view 
     if (lines.Empty()) EnsureSection(section);
 }
 
-void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
-    const int index = FindSection(section);
-    if (index < 0) return;
+void TMemIniFile::RenameSectionAt(int index, std::string_view name) {
+    FSectionNames.CheckIndex(index);
+    if (FSectionNames[index] == name) return;
+    TListText text = TListText::Own(name);
+    SwapSectionName(index, text);
+    if (FJournal) FJournal->SectionRenamed(index, std::move(text));
+}
+
+void TMemIniFile::SetSectionLinesAt(int index, const TStringList& target) {
     THashedStringList& lines = Lines(index);
-    const int line = lines.IndexOfKey(key);
-    if (line < 0) return;
+    const int n = lines.Count();
+    const int m = target.Count();
+    // The lines both begin and end with stay; of those between, a deleted run goes where the
+    // text has fewer lines, and the rest are replaced one for one, or added at the end.
+    int prefix = 0;
+    while (prefix < n && prefix < m && lines[prefix] == target[prefix])
+        ++prefix;
+    int suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix &&
+           lines[n - 1 - suffix] == target[m - 1 - suffix]) {
+        ++suffix;
+    }
+    if (n - prefix - suffix > m - prefix - suffix) {
+        // Fewer lines: those after the ones replaced one for one go, the last first.
+        for (int line = n - suffix - 1; line >= m - suffix; --line)
+            DeleteLineAt(index, line);
+    }
+    for (int i = prefix; i < m; ++i) {
+        if (i < lines.Count()) {
+            if (lines[i] == target[i]) continue;
+            if (FJournal) {
+                FJournal->LineReplaced(index, i, lines.FItems[static_cast<std::size_t>(i)].Clone());
+            }
+            lines.Put(i, target[i]);
+        } else {
+            lines.Add(target[i]);
+            if (FJournal) FJournal->LineAppended(index, lines.Count() - 1);
+        }
+    }
+}
+
+void TMemIniFile::DeleteLineAt(int index, int line) {
+    THashedStringList& lines = Lines(index);
+    lines.CheckIndex(line);
     if (FJournal) {
         std::vector<TListText> texts;
         std::vector<std::uint32_t> numbers;
@@ -473,6 +511,13 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
     }
     lines.Delete(line);
     FOrigins[static_cast<std::size_t>(index)].Remove(static_cast<std::uint32_t>(line), 1, nullptr);
+}
+
+void TMemIniFile::DeleteKey(std::string_view section, std::string_view key) {
+    const int index = FindSection(section);
+    if (index < 0) return;
+    const int line = Lines(index).IndexOfKey(key);
+    if (line >= 0) DeleteLineAt(index, line);
 }
 
 void TMemIniFile::TSectionOrigin::Remove(std::uint32_t line, std::uint32_t count,
@@ -552,6 +597,12 @@ void TMemIniFile::TakeLines(int section, int line, int count, std::vector<TListT
     TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(section)];
     identity = !origin.Kept;
     origin.Remove(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(count), &numbers);
+}
+
+void TMemIniFile::SwapSectionName(int section, TListText& name) {
+    FSectionNames.CheckIndex(section);
+    FSectionNames.Replacing(section, name.View());
+    std::swap(FSectionNames.FItems[static_cast<std::size_t>(section)], name);
 }
 
 void TMemIniFile::SwapLine(int section, int line, TListText& text) {
@@ -795,15 +846,49 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         return true;
     };
 
+    // Whether section s still has the name read from its header: the name's bytes are the
+    // header's own (the quick answer), or the same bytes. A renamed section is not.
+    const auto nameAsRead = [&](std::size_t s, const char* begin, const char* end) {
+        const std::string_view name = FSectionNames.FItems[s].View();
+        return !name.empty() && name.data() >= begin && name.data() + name.size() <= end;
+    };
+    // The header line of section s as it stands, or with the new name of a renamed section
+    // between its brackets (the blanks and line end around them kept).
+    const auto putHeader = [&](std::size_t s, const TRawLine& header) {
+        const auto size = static_cast<std::size_t>(header.ContentEnd - header.Begin);
+        const char* const open = static_cast<const char*>(std::memchr(header.Begin, '[', size));
+        const char* close = header.ContentEnd;
+        while (close > header.Begin && close[-1] != ']')
+            --close;
+        const std::string_view name = FSectionNames.FItems[s].View();
+        if (nameAsRead(s, header.Begin, header.ContentEnd) || open == nullptr ||
+            close - 1 <= open ||
+            std::string_view(open + 1, static_cast<std::size_t>(close - 1 - (open + 1))) == name) {
+            put(Span(header.Begin, header.End));
+            return;
+        }
+        put(Span(header.Begin, open + 1));
+        put(name);
+        put(Span(close - 1, header.End));
+    };
+
     for (std::size_t s = 0; s < FOrigins.size(); ++s) {
         const TSectionOrigin& origin = FOrigins[s];
-        if (!FSectionLines[s]) {
-            // Not read in, so not edited: its stretch of the text as it stands.
-            put(Span(text + origin.Start, text + origin.End));
+        const bool made = origin.Start == TSectionOrigin::kMade;
+        if (!made && (!FSectionLines[s] || untouched(origin, FSectionLines[s]->FItems))) {
+            // Not edited (or not even read in): its stretch of the text as it stands, but for
+            // the header of a section renamed.
+            if (nameAsRead(s, text + origin.Start, text + origin.End)) {
+                put(Span(text + origin.Start, text + origin.End));
+            } else {
+                const TRawLine header = lineAt(text + origin.Start);
+                putHeader(s, header);
+                put(Span(header.End, text + origin.End));
+            }
             continue;
         }
         const std::vector<TListText>& lines = FSectionLines[s]->FItems;
-        if (origin.Start == TSectionOrigin::kMade) {
+        if (made) {
             if (tail.Size() > markSize) {
                 if (!tail.EndsWithBreak()) put(FLineEnd);
                 if (!tail.EndsWithBlankLine()) put(FLineEnd);
@@ -819,10 +904,6 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
             continue;
         }
 
-        if (untouched(origin, lines)) {
-            put(Span(text + origin.Start, text + origin.End));
-            continue;
-        }
         const std::uint32_t kept = origin.KeptCount();
         std::optional<TLineStyle> style;
         const auto putAdded = [&](const TRawLine& after) {
@@ -833,7 +914,7 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         const char* p = text + origin.Start;
         const char* const end = text + origin.End;
         const TRawLine header = lineAt(p);
-        put(Span(header.Begin, header.End));
+        putHeader(s, header);
         p = header.End;
         if (kept == 0 && lines.size() > 0) putAdded(header);
         std::uint32_t number = 0;  // of the next stored line among the lines read

@@ -54,6 +54,17 @@ public:
     void ReplaceSectionLines(std::string_view erased, std::string_view section,
                              const TStringList& lines);
 
+    // Renames section index (EStringListError outside the sections) to name where it stands:
+    // its lines and its place stay, and keep-layout saving changes its header line only.
+    void RenameSectionAt(int index, std::string_view name);
+    // Makes the lines of section index exactly target, changing only the lines that differ:
+    // the lines it begins and ends with stay, a run that is gone is deleted, the others are
+    // replaced one for one in place (keeping their spacing when the layout is kept), and lines
+    // beyond the section's count are added after its last line.
+    void SetSectionLinesAt(int index, const TStringList& target);
+    // Deletes line line of section index (EStringListError outside either).
+    void DeleteLineAt(int index, int line);
+
     // Points the document at path. With reload the model is replaced by that file's content
     // (Path is already changed when the read fails); without it the next Save writes there.
     void ChangePath(std::string path, bool reload);
@@ -138,6 +149,7 @@ private:
     void TakeLines(int section, int line, int count, std::vector<TListText>& texts,
                    std::vector<std::uint32_t>& numbers, bool& identity);
     void SwapLine(int section, int line, TListText& text);
+    void SwapSectionName(int section, TListText& name);
 
     void Clear();
     void LoadFile();

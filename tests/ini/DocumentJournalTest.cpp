@@ -190,6 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {1, -1},
                                  {1, 1}},
+                    TJournalCase{"RenamedInPlace",
+                                 kCommented,
+                                 [](TMemIniFile& ini) { ini.RenameSectionAt(0, "Host"); },
+                                 {0, -1},
+                                 {0, -1}},
+                    TJournalCase{"LinesSetInPlace",
+                                 kCommented,
+                                 [](TMemIniFile& ini) {
+                                     TStringList lines;
+                                     lines.Add("host=beta");
+                                     lines.Add("name=a");
+                                     lines.Add("new=1");
+                                     lines.Add("newer=2");
+                                     ini.SetSectionLinesAt(0, lines);
+                                 },
+                                 {0, 0},
+                                 {0, 3}},
                     TJournalCase{"ByteOrderMarkKept",
                                  "\xEF\xBB\xBF[A]\na=1\n",
                                  [](TMemIniFile& ini) { ini.EraseSection("A"); },

@@ -2,10 +2,13 @@
 // and the text reads back as the same document as the editor's format.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextEncoding.h"
 #include "support/TestFiles.h"
@@ -292,5 +295,77 @@ TEST(KeepLayout, FileFormIsReported) {
         ini.LoadFromText(c.input);
         EXPECT_EQ(ini.Encoding(), c.encoding) << c.input;
         EXPECT_EQ(ini.LineEnd(), c.lineEnd) << c.input;
+    }
+}
+
+// A rename and a section's lines set anew change only the lines they change: the section
+// keeps its place, its comments and its spacing; undone, the text is as read.
+TEST(KeepLayout, RenameAndLinesSetInPlaceChangeOnlyTheirLines) {
+    const std::string text =
+        "; top\r\n[Server]\r\n; the host\r\nhost = alpha\r\n\r\n  port=80\r\nname=a\r\n"
+        "[Client]\r\nserver =alpha\r\n";
+    const auto lines = [](std::initializer_list<const char*> texts) {
+        TStringList list;
+        for (const char* t : texts)
+            list.Add(t);
+        return list;
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void(TMemIniFile&)> Edit;
+        std::string After;
+    };
+    const TCase cases[] = {
+        {"rename", [](TMemIniFile& ini) { ini.RenameSectionAt(0, "Host"); },
+         "; top\r\n[Host]\r\n; the host\r\nhost = alpha\r\n\r\n  port=80\r\nname=a\r\n"
+         "[Client]\r\nserver =alpha\r\n"},
+        {"rename, case only", [](TMemIniFile& ini) { ini.RenameSectionAt(1, "CLIENT"); },
+         "; top\r\n[Server]\r\n; the host\r\nhost = alpha\r\n\r\n  port=80\r\nname=a\r\n"
+         "[CLIENT]\r\nserver =alpha\r\n"},
+        {"one value",
+         [&](TMemIniFile& ini) {
+             ini.SetSectionLinesAt(0, lines({"host=beta", "port=80", "name=a"}));
+         },
+         "; top\r\n[Server]\r\n; the host\r\nhost = beta\r\n\r\n  port=80\r\nname=a\r\n"
+         "[Client]\r\nserver =alpha\r\n"},
+        {"middle line gone",
+         [&](TMemIniFile& ini) {
+             ini.SetSectionLinesAt(0, lines({"host=alpha", "name=a"}));
+         },
+         "; top\r\n[Server]\r\n; the host\r\nhost = alpha\r\n\r\nname=a\r\n"
+         "[Client]\r\nserver =alpha\r\n"},
+        {"line added",
+         [&](TMemIniFile& ini) {
+             ini.SetSectionLinesAt(0, lines({"host=alpha", "port=80", "name=a", "new=1"}));
+         },
+         "; top\r\n[Server]\r\n; the host\r\nhost = alpha\r\n\r\n  port=80\r\nname=a\r\n"
+         "new=1\r\n[Client]\r\nserver =alpha\r\n"},
+        {"emptied", [&](TMemIniFile& ini) { ini.SetSectionLinesAt(1, lines({})); },
+         "; top\r\n[Server]\r\n; the host\r\nhost = alpha\r\n\r\n  port=80\r\nname=a\r\n"
+         "[Client]\r\n"},
+    };
+    for (const TCase& c : cases) {
+        TMemIniFile ini("");
+        ini.LoadFromText(text);
+        ini.SetKeepLayout(true);
+        TDocumentJournal journal;
+        ini.SetJournal(&journal);
+        c.Edit(ini);
+        ini.SetJournal(nullptr);
+        EXPECT_EQ(ini.SaveToText(), c.After) << c.Name;
+        // What was saved reads back as the document.
+        TMemIniFile back("");
+        back.LoadFromText(ini.SaveToText());
+        TStringList names;
+        ini.GetSectionNames(names);
+        for (int i = 0; i < names.Count(); ++i) {
+            TStringList want;
+            TStringList got;
+            ini.GetSectionLines(names[i], want);
+            back.GetSectionLines(names[i], got);
+            EXPECT_EQ(got.Text(), want.Text()) << c.Name << ": " << names.Strings(i);
+        }
+        journal.Undo(ini);
+        EXPECT_EQ(ini.SaveToText(), text) << c.Name << " undone";
     }
 }
