@@ -201,6 +201,9 @@ private:
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
+    // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
+    // only their own lines in place.
+    static bool KeepsLayout();
     static TStringList StoredMemoLines(const std::string& section, const TStringList& lines);
     static bool SameLines(const TStringList& a, const TStringList& b);
     void LoadMemo();

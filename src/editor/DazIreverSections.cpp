@@ -161,7 +161,7 @@ void TfrmDazIrever::RenameSection(const std::string& newName) {
     FIniFile->GetSectionLines(FOldSection, lines);
     const int index = FIniFile->SectionIndex(FOldSection);
     const int other = FIniFile->SectionIndex(newName);
-    if (FIniFile->KeepLayout() && index >= 0 && (other < 0 || other == index)) {
+    if (KeepsLayout() && index >= 0 && (other < 0 || other == index)) {
         // Keeping the layout, a rename changes the header line only: the section keeps its
         // place, its comments and its lines as they are.
         FIniFile->RenameSectionAt(index, newName);

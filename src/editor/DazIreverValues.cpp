@@ -11,6 +11,7 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
+#include "settings/Options.h"
 
 // ---- The grid --------------------------------------------------------------------------------
 
@@ -244,7 +245,7 @@ void TfrmDazIrever::WriteBackMemo() {
     const TStringList lines = MemoLines();
     mmo1->document()->setModified(false);
     const int index = FIniFile->SectionIndex(section);
-    if (FIniFile->KeepLayout() && index >= 0) {
+    if (KeepsLayout() && index >= 0) {
         // Keeping the layout, the section keeps its place and only the lines that differ from
         // what the memo's lines store change.
         const TStringList stored = StoredMemoLines(section, lines);
@@ -286,6 +287,10 @@ TStringList TfrmDazIrever::StoredMemoLines(const std::string& section, const TSt
     TStringList stored;
     written.GetSectionLines(section, stored);
     return stored;
+}
+
+bool TfrmDazIrever::KeepsLayout() {
+    return IniOptions && IniOptions->KeepLayout;
 }
 
 bool TfrmDazIrever::SameLines(const TStringList& a, const TStringList& b) {

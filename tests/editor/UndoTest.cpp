@@ -249,6 +249,35 @@ private slots:
         VerifyConsistent(d);
     }
 
+    // Keeping the layout, a rename changes the header line only and the raw text only the lines
+    // typed differently: the section keeps its place and its comments.
+    void keepingTheLayoutRenameAndRawTextChangeOnlyTheirLines_data() {
+        QTest::addColumn<TStep>("step");
+        QTest::addColumn<QString>("saved");
+        const QString text = kCommented;
+        QTest::newRow("rename") << TStep([](TPaneDriver& d) { RenameSection(d, 0, "Host"); })
+                                << QString(text).replace("[Server]", "[Host]");
+        QTest::newRow("raw text") << TStep([](TPaneDriver& d) {
+            d.ClickSection(0);
+            EditRawText(d, "host=beta\nport=80");
+        }) << QString(text).replace("host = alpha", "host = beta");
+    }
+    void keepingTheLayoutRenameAndRawTextChangeOnlyTheirLines() {
+        QFETCH(TStep, step);
+        QFETCH(QString, saved);
+        TPaneDriver d;
+        const std::string path = d.OpenText("commented.ini", kCommented);
+        IniOptions->KeepLayout = true;
+        step(d);
+        d.Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(ReadBytes(path)), saved);
+        QCOMPARE(d.Captions().first(), d.SectionNames().first());
+        Undo(d);
+        d.Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(ReadBytes(path)), QString(kCommented));
+        VerifyConsistent(d);
+    }
+
     // An undo shows the section and row it changed.
     void anUndoShowsTheSectionAndRowItChanged() {
         TPaneDriver d;
