@@ -83,6 +83,31 @@ private slots:
         QVERIFY(f.Dialogs.Calls().empty());
     }
 
+    // A file opened by a relative name is recorded where it is, so that the History (and
+    // "reopen last file") opens the same file whatever the current folder is later; the
+    // document keeps its path as given. A name with a line break is not recorded at all.
+    void theHistoryKeepsAbsolutePathsAndLeavesOutNamesThatCannotBeStored() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", "[A]\n");
+        const std::string broken = f.Write("b\n[Options]\nLoadLastFile=1\n.ini", "[B]\n");
+        f.Write("Options.ini", OptionsWithRecent({}));
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(f.Dir());
+        TfrmDazIrever& w = f.Start({"a.ini"});
+        std::filesystem::current_path(before);
+        const TWindowDriver ui(w);
+        QCOMPARE(w.CurrentFile(), std::string("a.ini"));
+        QCOMPARE(ui.HistoryCaptions(), Paths({a}));
+        QCOMPARE(StoredRecent(f.File("Options.ini")), std::vector<std::string>({a}));
+
+        w.OpenFile(broken);
+        QCOMPARE(w.CurrentFile(), broken);
+        QCOMPARE(ui.HistoryCaptions(), Paths({a}));
+        QCOMPARE(StoredRecent(f.File("Options.ini")), std::vector<std::string>({a}));
+        QCOMPARE(TMemIniFile(f.File("Options.ini")).GetString("Options", "LoadLastFile", ""),
+                 std::string("0"));
+    }
+
     void reopeningTheFirstEntryChangesNothing() {
         TEditorFixture f;
         const std::string a = f.Write("a.ini", "[A]\n");

@@ -224,6 +224,22 @@ TEST_F(DesktopAssociationTest, ExtensionsThatAreNoPlainSuffixChangeNothing) {
     EXPECT_TRUE(Runs.empty());
 }
 
+// mimeapps.list kept as a link into a dotfiles folder, its target not made yet: the association
+// is written through the link and taken back there; the user's link is never removed.
+TEST_F(DesktopAssociationTest, AMimeappsLinkWithoutTargetIsWrittenThroughAndKept) {
+    const std::string dotfiles = Dir.Path() + "/dotfiles/mimeapps.list";
+    fs::create_directories(Dir.Path() + "/dotfiles");
+    fs::create_directories(Places.ConfigHome);
+    fs::create_symlink(dotfiles, MimeApps());
+    TDesktopAssociation association = Make();
+    association.Associate("ini", true);
+    EXPECT_TRUE(fs::is_symlink(MimeApps()));
+    EXPECT_NE(ReadBytes(dotfiles).find(std::string("=") + kId), std::string::npos);
+    association.Associate("ini", false);
+    EXPECT_TRUE(fs::is_symlink(MimeApps()));
+    EXPECT_EQ(ReadBytes(dotfiles).find(kId), std::string::npos);
+}
+
 TEST(DesktopExecCommand, QuotesWhereTheRulesRequire) {
     const struct {
         const char* Path;
