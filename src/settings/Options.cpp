@@ -60,7 +60,9 @@ std::vector<std::pair<std::string_view, std::string>> TIniOptions::SettingTexts(
 
 void TIniOptions::WriteOptions() {
     if (!FIniFile) return;
-    for (const auto& [key, value] : SettingTexts()) {
+    for (const auto& setting : SettingTexts()) {
+        const std::string_view key = setting.first;
+        const std::string& value = setting.second;
         constexpr std::string_view kMissing = "\x01";
         const bool missing = FIniFile->GetString(kOptions, key, kMissing) == kMissing;
         // KeepLayout is written once it is on or present.
