@@ -1,5 +1,6 @@
 #include "search/SearchFlags.h"
 
+#include "search/TextPattern.h"
 #include "search/WordUtils.h"
 
 TSearchFlags InitSearchFlags() {
@@ -15,6 +16,8 @@ TSearchFlags InitSearchFlags() {
 }
 
 bool MatchText(const TSearchFlags& flags, std::string_view text) {
+    if (flags.Regex)
+        return flags.Pattern && !flags.FindText.empty() && flags.Pattern->Matches(text);
     if (flags.WholeWord) {
         TWordOptions options{woWholeWord};
         if (!flags.CaseSensitive) options += woIgnoreCase;

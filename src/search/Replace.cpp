@@ -1,0 +1,236 @@
+#include "search/Replace.h"
+
+#include <unordered_map>
+
+#include "base/CodePage.h"
+#include "base/TextRules.h"
+#include "ini/MemIniFile.h"
+#include "search/SearchFlags.h"
+#include "search/TextPattern.h"
+
+namespace {
+
+// A document word in a message: UTF-8, its line breaks written as \r and \n.
+std::string Shown(std::string_view bytes, TTextCharset charset) {
+    std::string text;
+    if (charset == TTextCharset::Windows1252) {
+        Windows1252ToUtf8(bytes, text);
+    } else {
+        text.assign(bytes);
+    }
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+std::string Where(const TWordChange& change, TTextCharset charset) {
+    if (change.Role == TWordRole::Section) return "section [" + Shown(change.Old, charset) + "]";
+    return std::string(WordRoleName(change.Role)) + " '" +
+           Shown(change.Role == TWordRole::Key ? change.Old : change.Key, charset) +
+           "' in section [" + Shown(change.SectionName, charset) + "]";
+}
+
+class TPlanner {
+public:
+    TPlanner(const TMemIniFile& doc, const TSearchFlags& flags, const TTextPattern& pattern,
+             TTextCharset charset)
+        : FDoc(doc), FFlags(flags), FPattern(pattern), FCharset(charset) {}
+
+    void SectionName(int section) {
+        const std::string_view name = FDoc.SectionName(section);
+        std::string replaced;
+        const int count = FPattern.ReplaceIn(name, replaced);
+        if (count == 0) return;
+        Add({section,
+             -1,
+             TWordRole::Section,
+             std::string(name),
+             {},
+             std::string(name),
+             std::move(replaced),
+             count});
+        FRenamed = true;
+    }
+
+    // The entries first..last-1 of the lines that the name of section finds.
+    void Entries(int section, int first, int last) {
+        if (!FFlags.InKey && !FFlags.InValue) return;
+        const std::string_view name = FDoc.SectionName(section);
+        const int index = FDoc.SectionIndex(name);
+        FDoc.GetSectionLines(name, FLines);
+        if (last < 0 || last > FLines.Count()) last = FLines.Count();
+        bool keyChanged = false;
+        for (int j = first; j < last; ++j) {
+            const std::string_view line = FLines[j];
+            if (!HasNameValueSeparator(line)) continue;
+            const std::string_view key = NameOfLine(line);
+            std::string replaced;
+            if (FFlags.InKey) {
+                if (const int count = FPattern.ReplaceIn(key, replaced); count > 0) {
+                    Add({index, j, TWordRole::Key, std::string(name), std::string(key),
+                         std::string(key), std::move(replaced), count});
+                    keyChanged = true;
+                }
+            }
+            if (FFlags.InValue) {
+                const std::string_view value = ValueOfLine(line);
+                if (const int count = FPattern.ReplaceIn(value, replaced); count > 0) {
+                    Add({index, j, TWordRole::Value, std::string(name), std::string(key),
+                         std::string(value), std::move(replaced), count});
+                }
+            }
+        }
+        if (keyChanged && FPlan.Refusal.empty()) CheckKeys(index);
+    }
+
+    TReplacePlan Finish() {
+        if (FRenamed && FPlan.Refusal.empty()) CheckSections();
+        return std::move(FPlan);
+    }
+
+private:
+    void Add(TWordChange change) {
+        if (FPlan.Refusal.empty()) {
+            if (const TWordRefusal refusal = CheckStoredWord(change.Role, change.New);
+                refusal != TWordRefusal::None) {
+                FPlan.Refusal = "Cannot replace in " + Where(change, FCharset) + ": '" +
+                                Shown(change.New, FCharset) + "' cannot be stored (" +
+                                std::string(RefusalReason(refusal)) + ")";
+            }
+        }
+        const bool sameEntry = !FPlan.Changes.empty() &&
+                               FPlan.Changes.back().Section == change.Section &&
+                               FPlan.Changes.back().Line == change.Line &&
+                               FPlan.Changes.back().Role != TWordRole::Section;
+        if (!sameEntry) ++FPlan.Entries;
+        FPlan.Occurrences += change.Occurrences;
+        FPlan.Changes.push_back(std::move(change));
+    }
+
+    // A renamed key must not meet another key of its section: lookups would find one of them
+    // only. Keys that were alike before (a repeated key) may stay alike.
+    void CheckKeys(int section) {
+        std::unordered_map<int, std::string> renamed;  // line -> new key
+        for (auto it = FPlan.Changes.rbegin();
+             it != FPlan.Changes.rend() && it->Section == section && it->Line >= 0; ++it) {
+            if (it->Role == TWordRole::Key) renamed[it->Line] = it->New;
+        }
+        std::unordered_map<std::string, std::pair<std::string, int>> keys;  // final -> old, line
+        for (int j = 0; j < FLines.Count(); ++j) {
+            if (!HasNameValueSeparator(FLines[j])) continue;
+            const std::string_view old = NameOfLine(FLines[j]);
+            const auto change = renamed.find(j);
+            const std::string final = change == renamed.end() ? std::string(old) : change->second;
+            const auto [at, added] = keys.emplace(UpperCase(final), std::pair{UpperCase(old), j});
+            if (added || at->second.first == UpperCase(old)) continue;
+            // The renamed one of the two is named.
+            const int line = change != renamed.end() ? j : at->second.second;
+            for (const TWordChange& c : FPlan.Changes) {
+                if (c.Section == section && c.Line == line && c.Role == TWordRole::Key) {
+                    FPlan.Refusal = "Cannot replace in " + Where(c, FCharset) + ": '" +
+                                    Shown(c.New, FCharset) + "' is a key of that section already";
+                    return;
+                }
+            }
+        }
+    }
+
+    // A renamed section must not meet another section: lookups would find one of them only.
+    void CheckSections() {
+        std::unordered_map<int, const TWordChange*> renamed;
+        for (const TWordChange& change : FPlan.Changes) {
+            if (change.Role == TWordRole::Section) renamed[change.Section] = &change;
+        }
+        std::unordered_map<std::string, std::pair<std::string, int>> names;
+        for (int i = 0; i < FDoc.SectionCount(); ++i) {
+            const std::string_view old = FDoc.SectionName(i);
+            const auto change = renamed.find(i);
+            const std::string final =
+                change == renamed.end() ? std::string(old) : change->second->New;
+            const auto [at, added] = names.emplace(UpperCase(final), std::pair{UpperCase(old), i});
+            if (added || at->second.first == UpperCase(old)) continue;
+            const TWordChange& c =
+                change != renamed.end() ? *change->second : *renamed.at(at->second.second);
+            FPlan.Refusal = "Cannot replace in " + Where(c, FCharset) +
+                            ": the document has a "
+                            "section [" +
+                            Shown(c.New, FCharset) + "] already";
+            return;
+        }
+    }
+
+    const TMemIniFile& FDoc;
+    const TSearchFlags& FFlags;
+    const TTextPattern& FPattern;
+    TTextCharset FCharset;
+    TStringList FLines;
+    TReplacePlan FPlan;
+    bool FRenamed = false;
+};
+
+}  // namespace
+
+TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
+                            const TTextPattern& pattern) {
+    TPlanner planner(doc, flags, pattern, pattern.Charset());
+    for (int i = 0; i < doc.SectionCount(); ++i) {
+        if (flags.InSection) planner.SectionName(i);
+        // An earlier section of a repeated name shows the lines of the last one.
+        if (doc.SectionIndex(doc.SectionName(i)) == i) planner.Entries(i, 0, -1);
+    }
+    return planner.Finish();
+}
+
+TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,
+                           const TTextPattern& pattern, int section, int line) {
+    TPlanner planner(doc, flags, pattern, pattern.Charset());
+    if (section >= 0 && section < doc.SectionCount()) {
+        if (line < 0) {
+            if (flags.InSection) planner.SectionName(section);
+        } else {
+            planner.Entries(section, line, line + 1);
+        }
+    }
+    return planner.Finish();
+}
+
+void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan) {
+    if (!plan.Refusal.empty()) return;
+    TStringList lines;
+    const std::vector<TWordChange>& changes = plan.Changes;
+    for (std::size_t i = 0; i < changes.size();) {
+        if (changes[i].Line < 0) {
+            ++i;
+            continue;
+        }
+        // The changes of one section stand together: its lines are written back in one pass.
+        const int section = changes[i].Section;
+        doc.GetSectionLines(doc.SectionName(section), lines);
+        for (; i < changes.size() && changes[i].Section == section && changes[i].Line >= 0; ++i) {
+            const TWordChange& change = changes[i];
+            const std::string_view line = lines[change.Line];
+            const bool key = change.Role == TWordRole::Key;
+            const std::string text = (key ? change.New : std::string(NameOfLine(line))) + "=" +
+                                     (key ? std::string(ValueOfLine(line)) : change.New);
+            lines.Put(change.Line, text);
+        }
+        doc.SetSectionLinesAt(section, lines);
+    }
+    for (const TWordChange& change : changes) {
+        if (change.Role == TWordRole::Section) doc.RenameSectionAt(change.Section, change.New);
+    }
+}
+
+std::string DescribeChange(const TWordChange& change) {
+    if (change.Role == TWordRole::Section)
+        return "[" + change.SectionName + "]: " + change.Old + " -> " + change.New;
+    return "[" + change.SectionName + "] " + change.Key + ": " + change.Old + " -> " + change.New;
+}

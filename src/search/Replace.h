@@ -1,0 +1,55 @@
+#pragma once
+// Replace: every occurrence of the search in a document's section names, keys and values,
+// replaced through the engine's in-place operations (a section renamed where it stands, a line
+// replaced at its place), so that an attached journal records each change. The window's Replace
+// and Replace All and the command line's replace command all go through here.
+//
+// A section's entries are its lines that hold "=", each with its own key and value; a line
+// without "=" has no key to replace. When two sections share a name, the lines of the last one
+// are the ones searched (lookups find it), as the window shows them. Nothing is changed when a
+// result would not store as itself (WordRules), when a renamed key would meet another key of
+// its section, or when a renamed section would meet another section: the plan then holds a
+// refusal naming the first such entry.
+
+#include <string>
+#include <vector>
+
+#include "ini/WordRules.h"
+
+class TMemIniFile;
+class TTextPattern;
+struct TSearchFlags;
+
+// One word that a replacement changes.
+struct TWordChange {
+    int Section = 0;  // the section's index in the document
+    int Line = -1;    // the line's index in the section; -1 for the section's name
+    TWordRole Role = TWordRole::Value;
+    std::string SectionName;  // as it is before the change
+    std::string Key;          // the entry's key before the change (empty for a section name)
+    std::string Old;
+    std::string New;
+    int Occurrences = 0;
+};
+
+struct TReplacePlan {
+    std::vector<TWordChange> Changes;  // in document order
+    int Occurrences = 0;
+    int Entries = 0;  // section names and entries changed
+    // Why nothing may be changed (UTF-8 text); empty when the plan can be applied.
+    std::string Refusal;
+};
+
+// The replacement of every occurrence in the places flags names (InSection, InKey, InValue).
+TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
+                            const TTextPattern& pattern);
+// The replacement of one match of the search walk: the name of the section at index section
+// (line -1), or entry line of the lines that section's name finds.
+TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,
+                           const TTextPattern& pattern, int section, int line);
+// Makes the changes of a plan without refusal: each section's changed lines in one pass, in
+// place, then the renamed sections.
+void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan);
+
+// "[section] key: old -> new" ("[section]: old -> new" for a section's name), texts as bytes.
+std::string DescribeChange(const TWordChange& change);
