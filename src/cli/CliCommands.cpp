@@ -52,6 +52,11 @@ struct TCommandLine {
     bool EditorFormat = false;  // save in the editor's format instead of keeping the layout
     bool Existing = false;
     bool Raw = false;
+    // replace: how and where it looks.
+    bool Regex = false;
+    bool CaseSensitive = false;
+    bool WholeWord = false;
+    std::optional<std::string> Places;  // --in
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
     std::chrono::milliseconds Wait = kDefaultLockWait;
@@ -70,6 +75,29 @@ std::chrono::milliseconds ParseWait(const std::string& text) {
     return std::chrono::milliseconds{static_cast<long long>(seconds * 1000.0 + 0.5)};
 }
 
+// PLACES of --in: some of sections, keys and values, separated by commas.
+TSearchFlags ParsePlaces(const std::string& text) {
+    TSearchFlags flags;
+    std::string_view rest = text;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view place = rest.substr(0, comma);
+        if (place == "sections") {
+            flags.InSection = true;
+        } else if (place == "keys") {
+            flags.InKey = true;
+        } else if (place == "values") {
+            flags.InValue = true;
+        } else {
+            throw TUsageError{Format(
+                "--in takes sections, keys and values separated by commas, not '%s'", {text})};
+        }
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return flags;
+}
+
 // One option: its name, whether it takes a value ("--name VALUE" or "--name=VALUE"), the kinds
 // of command that take it, its usage text and what it sets (Apply may refuse the value, or a
 // second one, with a TUsageError). A new option is one more row here.
@@ -84,13 +112,13 @@ struct TOptionSpec {
 };
 
 // In the order the usage lists them.
-constexpr std::array<TOptionSpec, 7> kOptions{{
-    {"--backup", "", "", kWriting | kScript,
+constexpr std::array<TOptionSpec, 11> kOptions{{
+    {"--backup", "", "", kWriting | kScript | kReplacing,
      "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
      "--output); an existing .bak is never replaced",
      "set --backup app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.Backup = true; }},
-    {"--output", "OUT", "a file name", kWriting | kScript,
+    {"--output", "OUT", "a file name", kWriting | kScript | kReplacing,
      "(writing) write OUT, FILE is left untouched; OUT - is standard output",
      "normalize --output clean.ini app.ini",
      [](TCommandLine& line, std::string value) {
@@ -98,16 +126,17 @@ constexpr std::array<TOptionSpec, 7> kOptions{{
          if (value.empty()) throw TUsageError{"--output needs a file name"};
          line.Output = std::move(value);
      }},
-    {"--dry-run", "", "", kScript, "(batch) run the commands but write no file",
+    {"--dry-run", "", "", kScript | kReplacing,
+     "(batch, replace) run the commands but write no file; replace prints each change",
      "batch --dry-run app.ini <changes.tsv",
      [](TCommandLine& line, std::string) { line.DryRun = true; }},
     // cat too: it prints what a save would write.
-    {"--editor-format", "", "", kWriting | kCopying | kScript,
+    {"--editor-format", "", "", kWriting | kCopying | kScript | kReplacing,
      "(writing, cat) write the editor's format (CR LF, one blank line after each\n"
      "section) instead of keeping the file's layout",
      "set --editor-format app.ini Main port 81",
      [](TCommandLine& line, std::string) { line.EditorFormat = true; }},
-    {"--wait", "SECONDS", "a number of seconds", kWriting | kScript,
+    {"--wait", "SECONDS", "a number of seconds", kWriting | kScript | kReplacing,
      "(writing) wait this long (default 5) when another program holds the lock of\n"
      "the file to be written, then give up with exit 2, the file untouched",
      "set --wait 30 app.ini Main port 81",
@@ -119,6 +148,25 @@ constexpr std::array<TOptionSpec, 7> kOptions{{
      [](TCommandLine& line, std::string) { line.Existing = true; }},
     {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
      "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
+    {"--regex", "", "", kReplacing,
+     "(replace) FIND is a regular expression (ECMAScript); REPLACEMENT may use\n"
+     "\\1..\\9 for its groups and \\\\ for a backslash",
+     "replace --regex app.ini '(\\w+)@old' '\\1@new'",
+     [](TCommandLine& line, std::string) { line.Regex = true; }},
+    {"--case", "", "", kReplacing, "(replace) letter case must match",
+     "replace --case app.ini Debug Release",
+     [](TCommandLine& line, std::string) { line.CaseSensitive = true; }},
+    {"--word", "", "", kReplacing, "(replace) only whole words match",
+     "replace --word app.ini port gate",
+     [](TCommandLine& line, std::string) { line.WholeWord = true; }},
+    {"--in", "PLACES", "places to search", kReplacing,
+     "(replace) where to replace: sections, keys, values, separated by commas\n"
+     "(default all three)",
+     "replace --in values app.ini /usr/lib /opt/lib",
+     [](TCommandLine& line, std::string value) {
+         ParsePlaces(value);
+         line.Places = std::move(value);
+     }},
 }};
 
 // The usage's lines of the options: name and value, the help (further lines indented under its
@@ -202,7 +250,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const auto count = static_cast<int>(line.Operands.size());
     if (count < MinOperands(command) || count > MaxOperands(command)) {
         // Named with [OPT] where the command takes the writing options.
-        const bool withOptions = (command.Kind & (kWriting | kScript)) != 0;
+        const bool withOptions = (command.Kind & (kWriting | kScript | kReplacing)) != 0;
         throw TUsageError{
             Format("%s takes %s", {command.Name, CommandLineForm(command, withOptions)})};
     }
@@ -398,7 +446,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (!refusal.empty()) throw TRefusal{refusal};
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
-    if (command.Kind == kWriting) LockTarget(lock, line, target);
+    if (ChangesFile(command.Kind) && !line.DryRun) LockTarget(lock, line, target);
     if (!ReadsStandardInput(a[0])) ReportRecoveryCopies(a[0], err);
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
@@ -406,7 +454,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     const std::size_t texts = TextWordCount(command);
     // The document's character set matters only to words beyond ASCII and to the texts printed;
     // telling it reads every line, which a write of ASCII words does without.
-    bool ascii = command.Kind != kPrinting;
+    // replace reads its texts as characters: "." is one character of either set.
+    bool ascii = command.Kind != kPrinting && command.Kind != kReplacing;
     for (std::size_t i = 0; i < texts && ascii; ++i) {
         ascii =
             std::all_of(given[i].begin(), given[i].end(), [](char c) { return (c & 0x80) == 0; });
@@ -430,11 +479,27 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TSaver saver(doc, line, target, out);
     TCommandOutput output(out, shown, false);
     const std::function<void()> save = [&saver] { saver.Save(); };
-    TCommandStep step{doc, words, 0, output, line.Existing, save};
+    TReplaceRequest replace;
+    if (command.Kind == kReplacing) {
+        replace.Flags = InitSearchFlags();
+        if (line.Places) {
+            const TSearchFlags places = ParsePlaces(*line.Places);
+            replace.Flags.InSection = places.InSection;
+            replace.Flags.InKey = places.InKey;
+            replace.Flags.InValue = places.InValue;
+        }
+        replace.Flags.Regex = line.Regex;
+        replace.Flags.CaseSensitive = line.CaseSensitive;
+        replace.Flags.WholeWord = line.WholeWord;
+        replace.Coding = coding;
+        replace.DryRun = line.DryRun;
+        replace.Report = &err;
+    }
+    TCommandStep step{doc, words, 0, output, line.Existing, save, &replace};
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
-    if (command.Kind == kWriting &&
+    if (ChangesFile(command.Kind) &&
         (result == TStepResult::Changed || line.Output || saver.Streams())) {
         saver.Save();
     }
@@ -479,6 +544,15 @@ words back to UTF-8; a character it cannot hold is refused. --raw passes bytes u
 Errors: one line on standard error, ending in the system's reason where there is one.
   dazirever-cli: Cannot create file /etc/app.ini: Permission denied
 
+Replace: every match of FIND in the section names, keys and values (as --in says) becomes
+REPLACEMENT; letter case is ignored unless --case. A renamed section keeps its place and lines,
+a renamed key its line. Prints "N replacements" on standard error (exit 0, also when nothing
+matched). A bad regular expression, a result that would not read back as written, or a key or
+section renamed onto another one in its place changes nothing and exits 2.
+  dazirever-cli replace --in values app.ini /usr/lib /opt/lib
+  dazirever-cli replace --dry-run --regex app.ini 'v(\d+)' 'version \1'
+      -> [Main] name: v2 -> version 2
+
 A writing command holds a lock on the file it writes (flock on the file, or on its folder while
 the file does not exist) from before it reads FILE until the new file is in place; a killed
 holder's lock goes with it.
@@ -496,8 +570,9 @@ command naming a missing section stops the batch (exit 2).
 Exit status:
   0  done
   1  get found no such key and had no DEFAULT; with --existing also del of a missing key
-  2  usage error, refused word, missing FILE or section with --existing, file error, or the
-     file stayed locked by another program; the file is left as it was
+  2  usage error, refused word, bad regular expression, missing FILE or section with
+     --existing, file error, or the file stayed locked by another program; the file is left
+     as it was
 )";
 }
 

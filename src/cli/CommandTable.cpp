@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Errors.h"
 #include "cli/BatchScript.h"
 #include "cli/CommandOutput.h"
 #include "cli/DocumentQueries.h"
 #include "ini/MemIniFile.h"
 #include "ini/NumberText.h"
+#include "search/Replace.h"
+#include "search/TextPattern.h"
 
 namespace {
 
@@ -99,8 +102,43 @@ TStepResult RunSave(TCommandStep& step) {
     return TStepResult::Saved;
 }
 
+// Every match of FIND replaced by REPLACEMENT (both converted to the document's character set),
+// or, on a dry run, each change printed. A bad pattern or a result that would not store as
+// itself changes nothing and ends the command with its message.
+TStepResult RunReplace(TCommandStep& step) {
+    const TReplaceRequest& request = *step.Replace;
+    TSearchFlags flags = request.Flags;
+    const std::string_view roles[] = {"find text", "replacement"};
+    std::string* const texts[] = {&flags.FindText, &flags.ReplaceText};
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string error;
+        if (!ToDocument(request.Coding, roles[i], step.Words[i], *texts[i], error)) {
+            throw Exception(error);
+        }
+    }
+    const TTextCharset charset =
+        request.Coding == TWordCoding::Windows1252 ? TTextCharset::Windows1252 : TTextCharset::Utf8;
+    std::string error;
+    flags.Pattern = TTextPattern::Create(flags, charset, error);
+    if (!flags.Pattern) throw Exception(error);
+    const TReplacePlan plan = PlanReplaceAll(step.Doc, flags, *flags.Pattern);
+    if (!plan.Refusal.empty()) throw Exception(plan.Refusal);
+    if (request.DryRun) {
+        for (const TWordChange& change : plan.Changes)
+            step.Out.Text(DescribeChange(change));
+    } else {
+        ApplyReplace(step.Doc, plan);
+    }
+    step.Out.Flush();
+    if (request.Report) {
+        *request.Report << plan.Occurrences
+                        << (plan.Occurrences == 1 ? " replacement\n" : " replacements\n");
+    }
+    return plan.Changes.empty() || request.DryRun ? TStepResult::Unchanged : TStepResult::Changed;
+}
+
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 15> kCommands{{
+constexpr std::array<TCliCommand, 16> kCommands{{
     {.Name = "sections",
      .Line = {"", "section names, one a line, document order, repeats included"},
      .Batch = {"section names", 3},
@@ -167,6 +205,11 @@ constexpr std::array<TCliCommand, 15> kCommands{{
      .Kind = kWriting,
      .Line = {"[OPT]", "read and write back in the editor's format"},
      .Run = RunNormalize},
+    {.Name = "replace",
+     .Kind = kReplacing,
+     .Words = "FIND REPLACEMENT",
+     .Line = {"[OPT]", "replace matches in names, keys, values, save (see Replace)"},
+     .Run = RunReplace},
     {.Name = "cat",
      .Kind = kCopying,
      .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},

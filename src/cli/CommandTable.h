@@ -8,20 +8,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/WordCodec.h"
+#include "search/SearchFlags.h"
 
 class TCommandOutput;
 class TMemIniFile;
 
 // What a command does with the file, as bits, so that an option can name the kinds that take it.
 enum TCommandKind : unsigned {
-    kPrinting = 1,  // prints texts of the document
-    kCopying = 2,   // prints the bytes a save would write
-    kWriting = 4,   // changes the document or writes it
-    kScript = 8,    // runs a batch script from standard input
-    kAnyCommand = kPrinting | kCopying | kWriting | kScript,
+    kPrinting = 1,    // prints texts of the document
+    kCopying = 2,     // prints the bytes a save would write
+    kWriting = 4,     // changes the document or writes it
+    kScript = 8,      // runs a batch script from standard input
+    kReplacing = 16,  // replaces found texts in the document and writes it
+    kAnyCommand = kPrinting | kCopying | kWriting | kScript | kReplacing,
+};
+
+// Whether a command of kind may change the file: it takes the lock and the writing options.
+constexpr bool ChangesFile(TCommandKind kind) {
+    return (kind & (kWriting | kReplacing)) != 0;
+}
+
+// What replace is asked for besides its words.
+struct TReplaceRequest {
+    TSearchFlags Flags;  // the places, case, whole words and regular expression
+    TWordCoding Coding = TWordCoding::Bytes;  // of the find and replacement words
+    bool DryRun = false;                      // print each change, change nothing
+    std::ostream* Report = nullptr;           // gets "N replacements"
 };
 
 // Where a command is given.
@@ -47,6 +65,7 @@ struct TCommandStep {
     TCommandOutput& Out;
     bool MissingKeyFails;               // del of a missing key gives KeyMissing
     const std::function<void()>& Save;  // the batch's save: writes the file now
+    const TReplaceRequest* Replace;     // replace's options; null for the other commands
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and

@@ -193,6 +193,8 @@ TEST(CliLockTest, WritingCommandsGiveUpOnABusyLockReadingOnesDoNotWait) {
         {{"del", "--wait", "0", "@FILE", "Main", "A"}, "", true},
         {{"erase", "--wait", "0", "@FILE", "Dup"}, "", true},
         {{"normalize", "--wait", "0", "@FILE"}, "", true},
+        {{"replace", "--wait", "0", "@FILE", "1", "2"}, "", true},
+        {{"replace", "--dry-run", "--wait", "0", "@FILE", "1", "2"}, "", false},
         {{"batch", "--wait", "0", "@FILE"}, "set\tS\tK\tV\n", true},
         {{"batch", "--wait", "0", "@FILE"}, "save\n", true},
         {{"batch", "--wait", "0", "@FILE"}, "get\tMain\tA\tnone\n", false},
