@@ -431,7 +431,6 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     actSearchFind->setEnabled(!value);
     actSearchFindNext->setEnabled(!value);
     actSearchReplace->setEnabled(!value);
-    if (auto* replaceKey = findChild<QShortcut*>("ReplaceKey")) replaceKey->setEnabled(!value);
     vlValues->setEnabled(!value);
     btnSwitchEditor->setEnabled(!value);
     if (!value) return;

@@ -193,7 +193,7 @@ void TfrmDazIrever::CreateActions() {
     actSearchFindNext =
         command("actSearchFindNext", "Find &Next", 20, "Find Next|Repeats the last find",
                 [this] { actSearchFindNextExecute(); });
-    actSearchReplace = command("actSearchReplace", "&Replace", 21,
+    actSearchReplace = command("actSearchReplace", "&Replace...", 21,
                                "Replace|Replaces specific text with different text",
                                [this] { actSearchReplaceExecute(); });
     SearchFindFirst = command("SearchFindFirst", "F&ind First", -1,
@@ -231,6 +231,7 @@ void TfrmDazIrever::CreateActions() {
     actNewDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     actSearchFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     actSearchFindNext->setShortcut(Qt::Key_F3);
+    actSearchReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     EditCut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     EditPaste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -238,21 +239,13 @@ void TfrmDazIrever::CreateActions() {
     EditUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     EditDelete1->setShortcut(Qt::Key_Delete);
     for (QAction* action :
-         {actEditValue, actDelete, actNewDoc, actSearchFind, actSearchFindNext, EditCut1, EditCopy1,
-          EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
+         {actEditValue, actDelete, actNewDoc, actSearchFind, actSearchFindNext, actSearchReplace,
+          EditCut1, EditCopy1, EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
         addAction(action);
     }
     AddAction(this, "InsertKey", QString(), -1, [this] {
         InsertKeyPressed();
     })->setShortcut(Qt::Key_Insert);
-    // The Replace command is hidden, yet its shortcut works while the command is enabled. A
-    // hidden action reports itself disabled and takes no shortcut, so the key is a shortcut of
-    // its own whose enabled state SetNewDocument sets together with the command's.
-    actSearchReplace->setVisible(false);
-    auto* replaceKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    replaceKey->setObjectName("ReplaceKey");
-    connect(replaceKey, &QShortcut::activated, this,
-            Command(FDialogs, [this] { actSearchReplaceExecute(); }));
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1)) ConnectTextControl(now);

@@ -6,7 +6,7 @@
 //   DazIreverDocument.cpp  document lifecycle, saving, options, recent files
 //   DazIreverSections.cpp  the sections pane
 //   DazIreverValues.cpp    the values grid and the raw text view
-//   DazIreverSearch.cpp    Find and Find Next over the search cursor (TSearchCursor)
+//   DazIreverSearch.cpp    Find, Find Next and Replace over the search cursor (TSearchCursor)
 //   DazIreverUndo.cpp      document undo and redo
 
 #include <QMainWindow>
@@ -21,6 +21,7 @@
 #include "ini/StringList.h"
 #include "platform/FileStamp.h"
 #include "platform/TextCodec.h"
+#include "search/Replace.h"
 #include "search/SearchCursor.h"
 #include "search/SearchFlags.h"
 
@@ -219,6 +220,17 @@ private:
     void DoFind();
     void ResetSearch();
     void actSearchFindNextExecute();
+    // Compiles the search's pattern for the document's characters (the replacement too when
+    // forReplace); a fault is told in a message box and nothing is searched.
+    bool PrepareSearch(bool forReplace);
+    // Gives the match the keyboard focus: the section item, or the matched cell of its row.
+    void FocusMatch();
+    // Replace mode's Ok: every match at once, or the walk asking at each match.
+    void ReplaceAllMatches();
+    void ReplaceWalk();
+    // Makes plan's changes as one undo step and shows them; a refusal is told instead (false).
+    bool ApplyReplacePlan(const TReplacePlan& plan);
+    void ReportReplaced(bool found, int occurrences, int entries);
 
     // ---- Document undo and redo (DazIreverUndo.cpp) ----
     friend class TDocumentStep;

@@ -1,6 +1,7 @@
-// Find and Find Next: the Find/Replace dialog's result, and the window's side of the search
-// cursor (TSearchCursor walks the document): keeping the section list current, selecting the
-// match and reporting it.
+// Find, Find Next and Replace: the Find/Replace dialog's result, and the window's side of the
+// search cursor (TSearchCursor walks the document): keeping the section list current, selecting
+// the match, giving it the focus and reporting it. Replacing goes through the one replace core
+// (search/Replace.h), each replacement made an undo step.
 #include <QPlainTextEdit>
 
 #include "editor/DazIreverForm.h"
@@ -8,6 +9,15 @@
 #include "editor/ValueListEditor.h"
 #include "platform/Dialogs.h"
 #include "search/FindReplaceForm.h"
+#include "search/TextPattern.h"
+
+namespace {
+
+TTextCharset CharsetOf(TTextMode mode) {
+    return mode == TTextMode::SingleByte ? TTextCharset::Windows1252 : TTextCharset::Utf8;
+}
+
+}  // namespace
 
 void TfrmDazIrever::ShowFindDialog(bool replaceMode) {
     CommitPendingEdits();
@@ -20,8 +30,27 @@ void TfrmDazIrever::ShowFindDialog(bool replaceMode) {
     if (FDialogs.ShowModal(*frmFindReplace) != QDialog::Accepted) return;
     *FSearchFlags = frmFindReplace->GetSearchFlags(FDisplayMode);
     if (FSearchFlags->FindText.empty()) return;
+    if (!PrepareSearch(FSearchFlags->ReplaceMode)) return;
     FSearch.Start();
-    DoFind();
+    if (!FSearchFlags->ReplaceMode) {
+        DoFind();
+    } else if (FSearchFlags->ReplaceAll) {
+        ReplaceAllMatches();
+    } else {
+        ReplaceWalk();
+    }
+}
+
+bool TfrmDazIrever::PrepareSearch(bool forReplace) {
+    TSearchFlags flags = *FSearchFlags;
+    // Find does not use the replacement, so a fault of it does not stop a search.
+    if (!forReplace) flags.ReplaceText.clear();
+    std::string error;
+    FSearchFlags->Pattern = TTextPattern::Create(flags, CharsetOf(FDisplayMode), error);
+    if (FSearchFlags->Pattern) return true;
+    FDialogs.MessageBox(QString::fromUtf8(error), "Find Replace", TMsgButtons::Ok,
+                        TMsgIcon::Warning, TMsgResult::Ok);
+    return false;
 }
 
 bool TfrmDazIrever::MatchText(std::string_view text) const {
@@ -69,7 +98,106 @@ void TfrmDazIrever::DoFind() {
             RememberRow(row);
         }
     }
+    FocusMatch();
     SetStatus("Found [" + findText + "] in " + ToDisplay(FSearch.FoundText()));
+}
+
+void TfrmDazIrever::FocusMatch() {
+    if (!FSearch.FoundEntry()) {
+        lvSections->setFocus();
+        return;
+    }
+    // The key or the value cell, so that F2 edits the text that matched; the raw text view,
+    // when it is shown, keeps the focus.
+    const int row = FSearch.Row();
+    if (FTextMode || row >= vlValues->RowCount()) return;
+    vlValues->SetCursorCol(FSearch.FoundKey() ? 0 : 1);
+    vlValues->setFocus();
+}
+
+bool TfrmDazIrever::ApplyReplacePlan(const TReplacePlan& plan) {
+    if (!plan.Refusal.empty()) {
+        FDialogs.MessageBox(QString::fromUtf8(plan.Refusal), "Replace", TMsgButtons::Ok,
+                            TMsgIcon::Warning, TMsgResult::Ok);
+        return false;
+    }
+    if (plan.Changes.empty()) return true;
+    {
+        const TStepScope step(
+            *this, TStepKind::Sections,
+            QString("replace '%1' with '%2'")
+                .arg(StepName(FSearchFlags->FindText), StepName(FSearchFlags->ReplaceText)));
+        ApplyReplace(*FIniFile, plan);
+    }
+    // Renamed sections show in the list; the section shown is read again.
+    SyncSectionList();
+    ShowSection();
+    return true;
+}
+
+void TfrmDazIrever::ReportReplaced(bool found, int occurrences, int entries) {
+    if (!found) {
+        SetStatus("No occurrence of [" + ToDisplay(FSearchFlags->FindText) + "] found");
+        return;
+    }
+    SetStatus(QString("Replaced %1 %2 in %3 %4")
+                  .arg(occurrences)
+                  .arg(occurrences == 1 ? "occurrence" : "occurrences")
+                  .arg(entries)
+                  .arg(entries == 1 ? "entry" : "entries"));
+}
+
+void TfrmDazIrever::ReplaceAllMatches() {
+    const TReplacePlan plan = PlanReplaceAll(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern);
+    if (!ApplyReplacePlan(plan)) return;
+    ReportReplaced(!plan.Changes.empty(), plan.Occurrences, plan.Entries);
+}
+
+void TfrmDazIrever::ReplaceWalk() {
+    int occurrences = 0;
+    int entries = 0;
+    bool found = false;
+    bool all = false;
+    // Where the last match stood, in the walk's order: a match not behind it means the walk
+    // came round to the top again, and every match has been offered once.
+    long long last = -1;
+    DoFind();
+    while (FSearch.Found()) {
+        const long long at = (static_cast<long long>(FSearch.Section()) << 32) +
+                             (FSearch.FoundEntry() ? FSearch.Key() + 1 : 0);
+        if (at <= last) break;
+        last = at;
+        found = true;
+        TMsgResult answer = TMsgResult::All;
+        if (!all) {
+            answer = FDialogs.MessageBox("Replace this occurrence?", "Replace",
+                                         TMsgButtons::YesNoAllCancel, TMsgIcon::Question,
+                                         TMsgResult::Yes);
+        }
+        if (answer != TMsgResult::Yes && answer != TMsgResult::No && answer != TMsgResult::All)
+            break;
+        all = answer == TMsgResult::All;
+        if (answer != TMsgResult::No) {
+            const TReplacePlan plan =
+                PlanReplaceAt(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern, FSearch.Section(),
+                              FSearch.FoundEntry() ? FSearch.Key() : -1);
+            if (!ApplyReplacePlan(plan)) break;
+            occurrences += plan.Occurrences;
+            entries += plan.Entries;
+            // The replaced text keeps the selection and the focus.
+            if (FSearch.FoundEntry() && FSearch.Row() < vlValues->RowCount()) {
+                vlValues->SetSelection(0, FSearch.Row(), 1, FSearch.Row());
+                RememberRow(FSearch.Row());
+            }
+            FocusMatch();
+        }
+        FSearch.Advance(*FSearchFlags, FSections.Count());
+        // Behind the last match of the document Find Next would start at the top again: the
+        // walk ends there, with the last match still shown.
+        if (!FSearch.Found() && FSearch.Section() == 0 && FSearch.Key() == 0) break;
+        DoFind();
+    }
+    ReportReplaced(found, occurrences, entries);
 }
 
 void TfrmDazIrever::ResetSearch() {
@@ -79,6 +207,10 @@ void TfrmDazIrever::ResetSearch() {
 void TfrmDazIrever::actSearchFindNextExecute() {
     if (FSearchFlags->FindText.empty()) return;
     CommitPendingEdits();
+    // Another document may be shown in other characters since the pattern was made.
+    const bool current =
+        FSearchFlags->Pattern && FSearchFlags->Pattern->Charset() == CharsetOf(FDisplayMode);
+    if (!current && !PrepareSearch(false)) return;
     FSearch.Advance(*FSearchFlags, FSections.Count());
     DoFind();
 }

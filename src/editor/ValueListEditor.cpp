@@ -187,6 +187,11 @@ void TValueListEditor::SetSelection(int left, int top, int right, int bottom) {
     SyncCursor();
 }
 
+void TValueListEditor::SetCursorCol(int col) {
+    FCol = std::clamp(col, 0, 1);
+    SyncCursor();
+}
+
 void TValueListEditor::SetRow(int row) {
     CheckRow(row);
     MoveTo(FCol, row);

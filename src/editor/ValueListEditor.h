@@ -107,6 +107,8 @@ public:
     // Selects the cells without any event; the cursor becomes (left, top). EStringListError when
     // the rectangle is not within the data cells.
     void SetSelection(int left, int top, int right, int bottom);
+    // Puts the cursor on column col (0 or 1) of its row without any event; the selection stays.
+    void SetCursorCol(int col);
 
     // Whether the cell editor is open.
     bool EditorMode() const { return !FEditor.isNull(); }

@@ -38,6 +38,7 @@ struct TCustomButton {
 constexpr TCustomButton kCustomButtons[] = {
     {TMsgResult::Overwrite, "Overwrite", QMessageBox::AcceptRole},
     {TMsgResult::Reload, "Reload", QMessageBox::ResetRole},
+    {TMsgResult::All, "All", QMessageBox::YesRole},
 };
 
 QMessageBox::StandardButton ToStandard(TMsgResult result) {
@@ -71,6 +72,8 @@ std::vector<TMsgResult> ButtonsOf(TMsgButtons buttons) {
             return {TMsgResult::Retry, TMsgResult::Cancel};
         case TMsgButtons::OverwriteReloadCancel:
             return {TMsgResult::Overwrite, TMsgResult::Reload, TMsgResult::Cancel};
+        case TMsgButtons::YesNoAllCancel:
+            return {TMsgResult::Yes, TMsgResult::No, TMsgResult::All, TMsgResult::Cancel};
     }
     return {TMsgResult::Ok};
 }

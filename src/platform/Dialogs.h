@@ -19,14 +19,15 @@ enum class TMsgButtons {
     YesNoCancel,
     YesNo,
     RetryCancel,
-    OverwriteReloadCancel
+    OverwriteReloadCancel,
+    YesNoAllCancel  // Yes, No, All (this and every further one), Cancel
 };
 
 // The icon of a message box.
 enum class TMsgIcon { None, Information, Question, Warning, Error };
 
 // A message box button, and so the answer; None when no button was chosen.
-enum class TMsgResult { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No, Overwrite, Reload };
+enum class TMsgResult { None, Ok, Cancel, Abort, Retry, Ignore, Yes, No, Overwrite, Reload, All };
 
 class IDialogs {
 public:

@@ -23,7 +23,8 @@ constexpr int kToolBarHeight = 29;
 constexpr int kStatusPanelWidths[3] = {500, 150, 150};
 // The Find/Replace dialog: designed outer size 316 x 233; the window frame of the system it was
 // designed on took 8 pixels across and 27 down, which leaves this client area for the controls.
-constexpr int kFindReplaceWidth = 316 - 8;
+// It is 128 pixels wider than designed, for the "Regular expression" box right of the others.
+constexpr int kFindReplaceWidth = 316 - 8 + 128;
 constexpr int kFindReplaceHeight = 233 - 27;
 // The Options dialog and the About box (client areas).
 constexpr int kOptionsWidth = 370;

@@ -56,15 +56,17 @@ TfrmFindReplace::TfrmFindReplace(IDialogs& dialogs, QWidget* parent)
     chkWholeWord = box("chkWholeWord", "Whole Word", 184, 120);
     chkValue = box("chkValue", "Value", 64, 144);
     chkReplaceAll = box("chkReplaceAll", "Replace All", 184, 144);
+    chkRegex = box("chkRegex", "Regular expression", 304, 96);
+    chkRegex->resize(121, 17);
 
     btnOk = Place<QPushButton>(this, "btnOk", 80, 176, 75, 21);
     btnOk->setText(QStringLiteral("Ok"));
     btnCancel = Place<QPushButton>(this, "btnCancel", 168, 176, 75, 21);
     btnCancel->setText(QStringLiteral("Cancel"));
 
-    QWidget* const order[] = {rbFind,     rbReplace,        edtFind, edtReplace,
-                              chkSection, chkCaseSensitive, chkKey,  chkWholeWord,
-                              chkValue,   chkReplaceAll,    btnOk,   btnCancel};
+    QWidget* const order[] = {rbFind,           rbReplace, edtFind,      edtReplace, chkSection,
+                              chkCaseSensitive, chkKey,    chkWholeWord, chkValue,   chkReplaceAll,
+                              chkRegex,         btnOk,     btnCancel};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -94,6 +96,7 @@ void TfrmFindReplace::SetSearchFlags(const TSearchFlags& flags, TTextMode mode) 
     chkKey->setChecked(flags.InKey);
     chkValue->setChecked(flags.InValue);
     chkReplaceAll->setChecked(flags.ReplaceAll);
+    chkRegex->setChecked(flags.Regex);
     if (flags.ReplaceMode) {
         rbReplace->setChecked(true);
     } else if (rbReplace->isChecked()) {
@@ -117,6 +120,7 @@ TSearchFlags TfrmFindReplace::GetSearchFlags(TTextMode mode) const {
     flags.InValue = chkValue->isChecked();
     flags.ReplaceMode = rbReplace->isChecked();
     flags.ReplaceAll = chkReplaceAll->isChecked();
+    flags.Regex = chkRegex->isChecked();
     return flags;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // TfrmFindReplace: the Find/Replace dialog. It edits a TSearchFlags: what to find (and the
 // replacement text), where (section names, keys, values) and how (letter case, whole words), in
-// Find or Replace mode. It refuses to close, whichever way, while none of Section, Key and Value
-// is checked. The main window creates it once, loads it before every showing and reads it after
-// Ok.
+// Find or Replace mode, the find text plain or a regular expression. It refuses to close, whichever
+// way, while none of Section, Key and Value is checked. The main window creates it once, loads it
+// before every showing and reads it after Ok.
 
 #include <QDialog>
 
@@ -72,6 +72,7 @@ private:
     QCheckBox* chkWholeWord = nullptr;
     QCheckBox* chkValue = nullptr;
     QCheckBox* chkReplaceAll = nullptr;
+    QCheckBox* chkRegex = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 };

@@ -84,7 +84,8 @@ std::optional<std::string> TSearchCursor::SearchNext(const TSearchFlags& flags,
             for (int j = FSearchKey; j < lines.Count(); ++j) {
                 FFoundEntry = false;
                 const std::string_view key = lines.NameOf(j);
-                if (flags.InKey && MatchEntry(flags, key)) FFoundText = std::string(key) + "=";
+                FFoundKey = flags.InKey && MatchEntry(flags, key);
+                if (FFoundKey) FFoundText = std::string(key) + "=";
                 if (flags.InValue && !FFoundEntry) {
                     const std::string_view value = lines.ValueOf(key);
                     if (MatchEntry(flags, value)) FFoundText = value;

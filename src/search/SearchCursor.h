@@ -44,6 +44,8 @@ public:
     int KeyCount() const { return FSearchKeyCount; }
     bool FoundSection() const { return FFoundSection; }
     bool FoundEntry() const { return FFoundEntry; }
+    // On an entry: whether its key matched (else its value did).
+    bool FoundKey() const { return FFoundKey; }
     bool Found() const { return FFoundSection || FFoundEntry; }
     // The match: the section name, the key followed by "=", or the value.
     const std::string& FoundText() const { return FFoundText; }
@@ -59,6 +61,7 @@ private:
     int FSearchKeyCount = 0;
     bool FFoundSection = false;
     bool FFoundEntry = false;
+    bool FFoundKey = false;
     std::string FFoundText;
 
     // The lines of one section, kept while the document is unchanged, so that stepping through a

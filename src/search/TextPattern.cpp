@@ -198,7 +198,7 @@ std::shared_ptr<const TTextPattern> TTextPattern::Create(const TSearchFlags& fla
     try {
         pattern->FExpression.assign(source, syntax);
     } catch (const std::regex_error& e) {
-        error = "Invalid regular expression '" + flags.FindText + "': ";
+        error = "Invalid regular expression '" + NarrowText(wide, TTextCharset::Utf8) + "': ";
         std::string what;
         std::size_t at = 0;
         if (FindPatternFault(wide, what, at)) {

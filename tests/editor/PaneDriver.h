@@ -203,6 +203,8 @@ public:
         bool CaseSensitive = false;
         bool WholeWord = false;
         QString Replace;
+        bool Regex = false;
+        bool ReplaceAll = false;
     };
     // Queues the next showing of the Find/Replace dialog: the controls are set as input says,
     // by clicks and typing, and Ok is clicked.
@@ -217,6 +219,8 @@ public:
             check("chkValue", input.Value);
             check("chkCaseSensitive", input.CaseSensitive);
             check("chkWholeWord", input.WholeWord);
+            check("chkRegex", input.Regex);
+            check("chkReplaceAll", input.ReplaceAll);
             auto* find = dialog.findChild<QLineEdit*>("edtFind");
             find->selectAll();
             QTest::keyClick(find, Qt::Key_Delete);
@@ -242,6 +246,12 @@ public:
         TFindInput input;
         input.Text = text;
         Find(input);
+    }
+    // Replace command (Ctrl+R) with the dialog answered as input says.
+    void Replace(const TFindInput& input) {
+        AnswerFind(input);
+        ReactivateWindow();
+        QTest::keyClick(KeyTarget(), Qt::Key_R, Qt::ControlModifier);
     }
     // Find Next (F3).
     void FindNext() {

@@ -234,8 +234,9 @@ private slots:
         QCOMPARE(d.SelectedSection(), 1);
     }
 
-    // Ctrl+R opens the dialog in Replace mode; Ok searches as Find does and changes nothing.
-    void replaceSearchesLikeFindAndChangesNothing() {
+    // Ctrl+R opens the dialog in Replace mode; Ok with "Replace All" replaces every match (the
+    // replace walks are in ReplaceWindowTest) and keeps the options for the next opening.
+    void replaceOpensInReplaceModeAndKeepsTheOptions() {
         TPaneDriver d;
         d.OpenData("server-client.ini");
         const std::string before = d.Document().SaveToText();
@@ -251,11 +252,10 @@ private slots:
         });
         QTest::keyClick(d.KeyTarget(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(replaceShown);
-        VerifyStep(d, {"Found [alpha] in alpha", 0, 1});
-        d.FindNext();
-        VerifyStep(d, {"Found [alpha] in alpha", 1, 1});
-        QCOMPARE(d.Document().SaveToText(), before);
-        QVERIFY(!d.Title().startsWith('*'));
+        QCOMPARE(d.Status(), QString("Replaced 2 occurrences in 2 entries"));
+        QVERIFY(d.Document().SaveToText() != before);
+        QCOMPARE(d.Document().GetString("Client", "server", ""), std::string("omega"));
+        QVERIFY(d.Title().startsWith('*'));
         const TSearchFlags& flags = d.Window().SearchFlags();
         QVERIFY(flags.ReplaceMode);
         QVERIFY(flags.ReplaceAll);

@@ -128,14 +128,22 @@ private slots:
             const char* Tip;
         };
         const std::vector<TButton> expected = {
-            {"btnNewDoc", 16, "New"},     {"btnOpen", 7, "Open"},
-            {"btnSave", 8, "Save"},       {"btn5", -1, ""},
-            {"btnCopy", 23, "Copy"},      {"btn9", 22, "Cut"},
-            {"btn10", 24, "Paste"},       {"btn8", -1, ""},
-            {"btn2", 19, "Find"},         {"btn3", 20, "Find Next"},
-            {"btnSearchReplace", 21, ""}, {"btn7", -1, ""},
-            {"btnOption", 4, ""},         {"btnSwitchEditor", 13, ""},
-            {"ToolButton1", 27, ""},      {"ToolButton2", -1, ""},
+            {"btnNewDoc", 16, "New"},
+            {"btnOpen", 7, "Open"},
+            {"btnSave", 8, "Save"},
+            {"btn5", -1, ""},
+            {"btnCopy", 23, "Copy"},
+            {"btn9", 22, "Cut"},
+            {"btn10", 24, "Paste"},
+            {"btn8", -1, ""},
+            {"btn2", 19, "Find"},
+            {"btn3", 20, "Find Next"},
+            {"btnSearchReplace", 21, "Replace"},
+            {"btn7", -1, ""},
+            {"btnOption", 4, ""},
+            {"btnSwitchEditor", 13, ""},
+            {"ToolButton1", 27, ""},
+            {"ToolButton2", -1, ""},
             {"btn1", 12, "Close"},
         };
         // Undo Change and Redo Change follow at the end, after a separator (UndoTest).
@@ -155,10 +163,6 @@ private slots:
             QCOMPARE(widget->toolButtonStyle(), Qt::ToolButtonIconOnly);
             QVERIFY2(ShowsAPicture(widget->icon()), button.Name);
             QVERIFY2(SamePicture(widget->icon(), button.Image), button.Name);
-            if (QString(button.Name) == "btnSearchReplace") {
-                QVERIFY(!widget->isVisible());
-                continue;
-            }
             QVERIFY2(widget->isVisible(), button.Name);
             QCOMPARE(ToolTipOf(*widget), QString(button.Tip));
         }
@@ -193,14 +197,14 @@ private slots:
                      {"-", "", -1},
                      {"&Find...", "Ctrl+F", 19},
                      {"Find &Next", "F3", 20},
-                     {"&Replace", "", 21},
+                     {"&Replace...", "Ctrl+R", 21},
                      {"-", "", -1},
                      {"Remove missing history", "", -1}});
         VerifyItems(ui.Menu("MenuItem6").actions(),
                     {{"Options...", "", 4}, {"Edit Option", "", -1}, {"&About...", "", 27}});
         const QList<QAction*> edit = WithoutUndoCommands(ui.Menu("mniEdit1").actions());
         QCOMPARE(edit[8], &ui.Action("actSearchReplace"));
-        QVERIFY(!edit[8]->isVisible());
+        QVERIFY(edit[8]->isVisible());
         QCOMPARE(ui.Menu("MenuItem1").actions()[0], &ui.Action("actNewDoc"));
         // The Save item stays available while the toolbar button is disabled.
         QVERIFY(!ui.Button("btnSave").isEnabled());
@@ -239,7 +243,7 @@ private slots:
         row("actExportSection", "Export Section", "", "", "");
         row("actSearchFind", "&Find...", "Ctrl+F", "Search", "Find");
         row("actSearchFindNext", "Find &Next", "F3", "Search", "Find Next");
-        row("actSearchReplace", "&Replace", "", "Search", "Replace");
+        row("actSearchReplace", "&Replace...", "Ctrl+R", "Search", "Replace");
         row("SearchFindFirst", "F&ind First", "", "Search", "Find First");
         row("EditCut1", "Cu&t", "Ctrl+X", "Edit", "Cut");
         row("EditCopy1", "&Copy", "Ctrl+C", "Edit", "Copy");
@@ -322,10 +326,12 @@ private slots:
             dialog.findChild<QLineEdit*>("edtFind")->setText("alpha");
             dialog.findChild<QAbstractButton*>("btnOk")->click();
         });
+        // The walk asks at the first match; Cancel stops it with nothing replaced.
+        f.Dialogs.AnswerMessage(TMsgResult::Cancel);
         ui.Key(Qt::Key_R, Qt::ControlModifier);
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
         QVERIFY(replaceShown);
-        QCOMPARE(ui.Status(), QString("Found [alpha] in alpha"));
+        QCOMPARE(ui.Status(), QString("Replaced 0 occurrences in 0 entries"));
         QVERIFY(!w.Modified());
 
         // The untitled document cannot be searched: Ctrl+R does nothing.

@@ -102,9 +102,10 @@ private slots:
     void tabOrder() {
         TScriptedDialogs dialogs;
         TfrmFindReplace form(dialogs);
-        const QStringList expected = {"rbFind",     "rbReplace",        "edtFind", "edtReplace",
-                                      "chkSection", "chkCaseSensitive", "chkKey",  "chkWholeWord",
-                                      "chkValue",   "chkReplaceAll",    "btnOk",   "btnCancel"};
+        const QStringList expected = {"rbFind",     "rbReplace",        "edtFind",  "edtReplace",
+                                      "chkSection", "chkCaseSensitive", "chkKey",   "chkWholeWord",
+                                      "chkValue",   "chkReplaceAll",    "chkRegex", "btnOk",
+                                      "btnCancel"};
         QStringList chain;
         QWidget* widget = Child<QWidget>(form, "rbFind");
         do {
