@@ -259,6 +259,49 @@ private slots:
         QCOMPARE(answer, pressed);
     }
 
+    // The sets with buttons of our own: their captions, and each button's answer.
+    void qtMessageBoxOwnButtons_data() {
+        QTest::addColumn<TMsgButtons>("buttons");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<TMsgResult>("answer");
+        const QStringList replace = {"&No", "&Yes", "All", "Cancel"};
+        QTest::newRow("replace: yes")
+            << TMsgButtons::YesNoAllCancel << replace << "&Yes" << TMsgResult::Yes;
+        QTest::newRow("replace: no")
+            << TMsgButtons::YesNoAllCancel << replace << "&No" << TMsgResult::No;
+        QTest::newRow("replace: all")
+            << TMsgButtons::YesNoAllCancel << replace << "All" << TMsgResult::All;
+        QTest::newRow("replace: cancel")
+            << TMsgButtons::YesNoAllCancel << replace << "Cancel" << TMsgResult::Cancel;
+        QTest::newRow("disk: reload")
+            << TMsgButtons::OverwriteReloadCancel << QStringList({"Cancel", "Overwrite", "Reload"})
+            << "Reload" << TMsgResult::Reload;
+    }
+
+    void qtMessageBoxOwnButtons() {
+        QFETCH(TMsgButtons, buttons);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, clicked);
+        QFETCH(TMsgResult, answer);
+        TQtDialogs dialogs;
+        QStringList seen;
+        WhenModal([&](QWidget& modal) {
+            auto& box = static_cast<QMessageBox&>(modal);
+            QAbstractButton* click = nullptr;
+            for (QAbstractButton* button : box.buttons()) {
+                seen << button->text();
+                if (button->text() == clicked) click = button;
+            }
+            if (click) click->click();
+        });
+        const TMsgResult result =
+            dialogs.MessageBox("q", "Replace", buttons, TMsgIcon::Question, TMsgResult::Yes);
+        seen.sort();
+        QCOMPARE(seen, captions);
+        QCOMPARE(result, answer);
+    }
+
     void qtMessageBoxEscapeCancels() {
         TQtDialogs dialogs;
         WhenModal([](QWidget& modal) { QTest::keyClick(&modal, Qt::Key_Escape); });
