@@ -124,8 +124,7 @@ TStepResult RunReplace(TCommandStep& step) {
     const TReplacePlan plan = PlanReplaceAll(step.Doc, flags, *flags.Pattern);
     if (!plan.Refusal.empty()) throw Exception(plan.Refusal);
     if (request.DryRun) {
-        for (const TWordChange& change : plan.Changes)
-            step.Out.Text(DescribeChange(change));
+        DescribeChanges(step.Doc, plan, [&step](const std::string& line) { step.Out.Text(line); });
     } else {
         ApplyReplace(step.Doc, plan);
     }

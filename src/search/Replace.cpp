@@ -31,11 +31,12 @@ std::string Shown(std::string_view bytes, TTextCharset charset) {
     return escaped;
 }
 
-std::string Where(const TWordChange& change, TTextCharset charset) {
-    if (change.Role == TWordRole::Section) return "section [" + Shown(change.Old, charset) + "]";
-    return std::string(WordRoleName(change.Role)) + " '" +
-           Shown(change.Role == TWordRole::Key ? change.Old : change.Key, charset) +
-           "' in section [" + Shown(change.SectionName, charset) + "]";
+// "section [S]", "key 'k' in section [S]", "value 'k' in section [S]" (words as before).
+std::string Where(TWordRole role, std::string_view section, std::string_view key,
+                  TTextCharset charset) {
+    if (role == TWordRole::Section) return "section [" + Shown(section, charset) + "]";
+    return std::string(WordRoleName(role)) + " '" + Shown(key, charset) + "' in section [" +
+           Shown(section, charset) + "]";
 }
 
 class TPlanner {
@@ -49,14 +50,7 @@ public:
         std::string replaced;
         const int count = FPattern.ReplaceIn(name, replaced);
         if (count == 0) return;
-        Add({section,
-             -1,
-             TWordRole::Section,
-             std::string(name),
-             {},
-             std::string(name),
-             std::move(replaced),
-             count});
+        Add({section, -1, TWordRole::Section, count, std::move(replaced)}, name, {});
         FRenamed = true;
     }
 
@@ -75,16 +69,14 @@ public:
             std::string replaced;
             if (FFlags.InKey) {
                 if (const int count = FPattern.ReplaceIn(key, replaced); count > 0) {
-                    Add({index, j, TWordRole::Key, std::string(name), std::string(key),
-                         std::string(key), std::move(replaced), count});
+                    Add({index, j, TWordRole::Key, count, std::move(replaced)}, name, key);
                     keyChanged = true;
                 }
             }
             if (FFlags.InValue) {
                 const std::string_view value = ValueOfLine(line);
                 if (const int count = FPattern.ReplaceIn(value, replaced); count > 0) {
-                    Add({index, j, TWordRole::Value, std::string(name), std::string(key),
-                         std::string(value), std::move(replaced), count});
+                    Add({index, j, TWordRole::Value, count, std::move(replaced)}, name, key);
                 }
             }
         }
@@ -97,12 +89,13 @@ public:
     }
 
 private:
-    void Add(TWordChange change) {
+    // section and key: the names of the change's place, before it.
+    void Add(TWordChange change, std::string_view section, std::string_view key) {
         if (FPlan.Refusal.empty()) {
             if (const TWordRefusal refusal = CheckStoredWord(change.Role, change.New);
                 refusal != TWordRefusal::None) {
-                FPlan.Refusal = "Cannot replace in " + Where(change, FCharset) + ": '" +
-                                Shown(change.New, FCharset) + "' cannot be stored (" +
+                FPlan.Refusal = "Cannot replace in " + Where(change.Role, section, key, FCharset) +
+                                ": '" + Shown(change.New, FCharset) + "' cannot be stored (" +
                                 std::string(RefusalReason(refusal)) + ")";
             }
         }
@@ -133,13 +126,12 @@ private:
             if (added || at->second.first == UpperCase(old)) continue;
             // The renamed one of the two is named.
             const int line = change != renamed.end() ? j : at->second.second;
-            for (const TWordChange& c : FPlan.Changes) {
-                if (c.Section == section && c.Line == line && c.Role == TWordRole::Key) {
-                    FPlan.Refusal = "Cannot replace in " + Where(c, FCharset) + ": '" +
-                                    Shown(c.New, FCharset) + "' is a key of that section already";
-                    return;
-                }
-            }
+            FPlan.Refusal = "Cannot replace in " +
+                            Where(TWordRole::Key, FDoc.SectionName(section),
+                                  NameOfLine(FLines[line]), FCharset) +
+                            ": '" + Shown(renamed[line], FCharset) +
+                            "' is a key of that section already";
+            return;
         }
     }
 
@@ -159,10 +151,9 @@ private:
             if (added || at->second.first == UpperCase(old)) continue;
             const TWordChange& c =
                 change != renamed.end() ? *change->second : *renamed.at(at->second.second);
-            FPlan.Refusal = "Cannot replace in " + Where(c, FCharset) +
-                            ": the document has a "
-                            "section [" +
-                            Shown(c.New, FCharset) + "] already";
+            FPlan.Refusal = "Cannot replace in " +
+                            Where(TWordRole::Section, FDoc.SectionName(c.Section), {}, FCharset) +
+                            ": the document has a section [" + Shown(c.New, FCharset) + "] already";
             return;
         }
     }
@@ -229,8 +220,23 @@ void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan) {
     }
 }
 
-std::string DescribeChange(const TWordChange& change) {
-    if (change.Role == TWordRole::Section)
-        return "[" + change.SectionName + "]: " + change.Old + " -> " + change.New;
-    return "[" + change.SectionName + "] " + change.Key + ": " + change.Old + " -> " + change.New;
+void DescribeChanges(const TMemIniFile& doc, const TReplacePlan& plan,
+                     const std::function<void(const std::string&)>& line) {
+    TStringList lines;
+    int read = -1;  // the section whose lines are in lines
+    for (const TWordChange& change : plan.Changes) {
+        const std::string section(doc.SectionName(change.Section));
+        if (change.Role == TWordRole::Section) {
+            line("[" + section + "]: " + section + " -> " + change.New);
+            continue;
+        }
+        if (read != change.Section) {
+            doc.GetSectionLines(section, lines);
+            read = change.Section;
+        }
+        const std::string_view text = lines[change.Line];
+        const std::string key(NameOfLine(text));
+        const std::string_view old = change.Role == TWordRole::Key ? key : ValueOfLine(text);
+        line("[" + section + "] " + key + ": " + std::string(old) + " -> " + change.New);
+    }
 }

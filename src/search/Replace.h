@@ -11,6 +11,7 @@
 // its section, or when a renamed section would meet another section: the plan then holds a
 // refusal naming the first such entry.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,14 @@ class TMemIniFile;
 class TTextPattern;
 struct TSearchFlags;
 
-// One word that a replacement changes.
+// One word that a replacement changes; the word it replaces is the document's until the plan
+// is applied (a plan over every value of a large file holds the new words only).
 struct TWordChange {
     int Section = 0;  // the section's index in the document
     int Line = -1;    // the line's index in the section; -1 for the section's name
     TWordRole Role = TWordRole::Value;
-    std::string SectionName;  // as it is before the change
-    std::string Key;          // the entry's key before the change (empty for a section name)
-    std::string Old;
-    std::string New;
     int Occurrences = 0;
+    std::string New;
 };
 
 struct TReplacePlan {
@@ -51,5 +50,7 @@ TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,
 // place, then the renamed sections.
 void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan);
 
-// "[section] key: old -> new" ("[section]: old -> new" for a section's name), texts as bytes.
-std::string DescribeChange(const TWordChange& change);
+// Each change of plan, before it is applied to doc, as "[section] key: old -> new" ("[section]:
+// old -> new" for a section's name), texts as bytes, in the plan's order.
+void DescribeChanges(const TMemIniFile& doc, const TReplacePlan& plan,
+                     const std::function<void(const std::string&)>& line);

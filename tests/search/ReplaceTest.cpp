@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
@@ -170,10 +171,10 @@ TEST(ReplaceTest, DescribesEachChange) {
     std::string error;
     const auto pattern = TTextPattern::Create(flags, TTextCharset::Utf8, error);
     const TReplacePlan plan = PlanReplaceAll(doc, flags, *pattern);
-    ASSERT_EQ(plan.Changes.size(), 3u);
-    EXPECT_EQ(DescribeChange(plan.Changes[0]), "[ab]: ab -> bb");
-    EXPECT_EQ(DescribeChange(plan.Changes[1]), "[ab] ak: ak -> bk");
-    EXPECT_EQ(DescribeChange(plan.Changes[2]), "[ab] ak: av -> bv");
+    std::vector<std::string> lines;
+    DescribeChanges(doc, plan, [&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(lines, (std::vector<std::string>{"[ab]: ab -> bb", "[ab] ak: ak -> bk",
+                                               "[ab] ak: av -> bv"}));
     EXPECT_EQ(plan.Entries, 2);
     EXPECT_EQ(plan.Occurrences, 3);
 }
