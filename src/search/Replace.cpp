@@ -55,10 +55,11 @@ public:
     }
 
     // The entries first..last-1 of the lines that the name of section finds.
-    void Entries(int section, int first, int last) {
+    // index: the section that name finds, when the caller knows it (-1: look it up).
+    void Entries(int section, int first, int last, int index = -1) {
         if (!FFlags.InKey && !FFlags.InValue) return;
         const std::string_view name = FDoc.SectionName(section);
-        const int index = FDoc.SectionIndex(name);
+        if (index < 0) index = FDoc.SectionIndex(name);
         FDoc.GetSectionLines(name, FLines);
         if (last < 0 || last > FLines.Count()) last = FLines.Count();
         bool keyChanged = false;
@@ -175,7 +176,7 @@ TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
     for (int i = 0; i < doc.SectionCount(); ++i) {
         if (flags.InSection) planner.SectionName(i);
         // An earlier section of a repeated name shows the lines of the last one.
-        if (doc.SectionIndex(doc.SectionName(i)) == i) planner.Entries(i, 0, -1);
+        if (doc.SectionIndex(doc.SectionName(i)) == i) planner.Entries(i, 0, -1, i);
     }
     return planner.Finish();
 }

@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("chkValue") << "chkValue" << QRect(64, 144, 97, 17) << "Value";
         QTest::newRow("chkReplaceAll")
             << "chkReplaceAll" << QRect(184, 144, 97, 17) << "Replace All";
+        // Right of the designed controls, in the room the dialog grew by.
+        QTest::newRow("chkRegex") << "chkRegex" << QRect(304, 96, 121, 17) << "Regular expression";
         QTest::newRow("btnOk") << "btnOk" << QRect(80, 176, 75, 21) << "Ok";
         QTest::newRow("btnCancel") << "btnCancel" << QRect(168, 176, 75, 21) << "Cancel";
     }
@@ -77,6 +79,8 @@ private slots:
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
             QCOMPARE(button->text(), caption);
         if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), caption);
+        // The box added to the design shows its whole caption.
+        if (name == "chkRegex") QVERIFY(widget->sizeHint().width() <= geometry.width());
     }
 
     // When first created: empty edits, nothing checked, no mode, Ok the default button.
@@ -224,6 +228,7 @@ private slots:
         QTest::newRow("InValue") << 4 << "chkValue";
         QTest::newRow("ReplaceMode") << 5 << "rbReplace";
         QTest::newRow("ReplaceAll") << 6 << "chkReplaceAll";
+        QTest::newRow("Regex") << 7 << "chkRegex";
     }
 
     void flagsPairWithTheirControls() {
@@ -232,7 +237,7 @@ private slots:
         TSearchFlags flags;
         bool* const fields[] = {&flags.CaseSensitive, &flags.WholeWord, &flags.InSection,
                                 &flags.InKey,         &flags.InValue,   &flags.ReplaceMode,
-                                &flags.ReplaceAll};
+                                &flags.ReplaceAll,    &flags.Regex};
         *fields[field] = true;
         flags.FindText = "host";
         flags.ReplaceText = "server";
@@ -246,9 +251,10 @@ private slots:
         const TSearchFlags back = form.GetSearchFlags(TTextMode::Utf8);
         QCOMPARE(back.FindText, std::string("host"));
         QCOMPARE(back.ReplaceText, std::string("server"));
-        const bool backFields[] = {back.CaseSensitive, back.WholeWord,   back.InSection, back.InKey,
-                                   back.InValue,       back.ReplaceMode, back.ReplaceAll};
-        for (int i = 0; i < 7; ++i)
+        const bool backFields[] = {back.CaseSensitive, back.WholeWord, back.InSection,
+                                   back.InKey,         back.InValue,   back.ReplaceMode,
+                                   back.ReplaceAll,    back.Regex};
+        for (int i = 0; i < 8; ++i)
             QCOMPARE(backFields[i], i == field);
     }
 
