@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -87,8 +88,16 @@ void BM_FindWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWalk)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Counters: the occurrences, and of the last run the milliseconds of planning (every value
+// tested, every result checked) and of applying (lines changed in place and journalled).
 void ReplaceAllCase(benchmark::State& state, const TSearchFlags& flags) {
+    using TClock = std::chrono::steady_clock;
+    const auto ms = [](TClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
     int occurrences = 0;
+    double planned = 0;
+    double applied = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<TMemIniFile>(BigFile());
@@ -96,8 +105,12 @@ void ReplaceAllCase(benchmark::State& state, const TSearchFlags& flags) {
         auto journal = std::make_unique<TDocumentJournal>();
         doc->SetJournal(journal.get());
         state.ResumeTiming();
+        const TClock::time_point start = TClock::now();
         const TReplacePlan plan = PlanReplaceAll(*doc, flags, *flags.Pattern);
+        const TClock::time_point middle = TClock::now();
         ApplyReplace(*doc, plan);
+        planned = ms(middle - start);
+        applied = ms(TClock::now() - middle);
         occurrences = plan.Occurrences;
         state.PauseTiming();
         doc->SetJournal(nullptr);
@@ -106,6 +119,8 @@ void ReplaceAllCase(benchmark::State& state, const TSearchFlags& flags) {
         state.ResumeTiming();
     }
     state.counters["occurrences"] = occurrences;
+    state.counters["plan_ms"] = planned;
+    state.counters["apply_ms"] = applied;
 }
 
 void BM_ReplaceAllNone(benchmark::State& state) {

@@ -498,6 +498,26 @@ void TMemIniFile::SetSectionLinesAt(int index, const TStringList& target) {
     }
 }
 
+std::string_view TMemIniFile::LineAt(int index, int line) const {
+    const THashedStringList& lines = Lines(index);
+    lines.CheckIndex(line);
+    return lines[line];
+}
+
+int TMemIniFile::LineCount(int index) const {
+    return Lines(index).Count();
+}
+
+void TMemIniFile::ReplaceLineAt(int index, int line, std::string_view text) {
+    THashedStringList& lines = Lines(index);
+    lines.CheckIndex(line);
+    if (lines[line] == text) return;
+    if (FJournal) {
+        FJournal->LineReplaced(index, line, lines.FItems[static_cast<std::size_t>(line)].Clone());
+    }
+    lines.Put(line, text);
+}
+
 void TMemIniFile::DeleteLineAt(int index, int line) {
     THashedStringList& lines = Lines(index);
     lines.CheckIndex(line);

@@ -196,26 +196,26 @@ TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,
 
 void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan) {
     if (!plan.Refusal.empty()) return;
-    TStringList lines;
     const std::vector<TWordChange>& changes = plan.Changes;
-    for (std::size_t i = 0; i < changes.size();) {
-        if (changes[i].Line < 0) {
-            ++i;
-            continue;
+    std::string text;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const TWordChange& change = changes[i];
+        if (change.Line < 0) continue;
+        // A key change is followed by its entry's value change, if any: the line is written
+        // once.
+        const TWordChange* key = change.Role == TWordRole::Key ? &change : nullptr;
+        const TWordChange* value = key ? nullptr : &change;
+        if (key && i + 1 < changes.size() && changes[i + 1].Section == change.Section &&
+            changes[i + 1].Line == change.Line) {
+            value = &changes[++i];
         }
-        // The changes of one section stand together: its lines are written back in one pass.
-        const int section = changes[i].Section;
-        doc.GetSectionLines(doc.SectionName(section), lines);
-        for (; i < changes.size() && changes[i].Section == section && changes[i].Line >= 0; ++i) {
-            const TWordChange& change = changes[i];
-            const std::string_view line = lines[change.Line];
-            const bool key = change.Role == TWordRole::Key;
-            const std::string text = (key ? change.New : std::string(NameOfLine(line))) + "=" +
-                                     (key ? std::string(ValueOfLine(line)) : change.New);
-            lines.Put(change.Line, text);
-        }
-        doc.SetSectionLinesAt(section, lines);
+        const std::string_view line = doc.LineAt(change.Section, change.Line);
+        text.assign(key ? std::string_view(key->New) : NameOfLine(line));
+        text.push_back('=');
+        text.append(value ? std::string_view(value->New) : ValueOfLine(line));
+        doc.ReplaceLineAt(change.Section, change.Line, text);
     }
+    // Names last: the lines were found by the sections' indexes, which a rename keeps.
     for (const TWordChange& change : changes) {
         if (change.Role == TWordRole::Section) doc.RenameSectionAt(change.Section, change.New);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Replace: every occurrence of the search in a document's section names, keys and values,
 // replaced through the engine's in-place operations (a section renamed where it stands, a line
-// replaced at its place), so that an attached journal records each change. The window's Replace
+// replaced where it stands), so that an attached journal records each change. The window's Replace
 // and Replace All and the command line's replace command all go through here.
 //
 // A section's entries are its lines that hold "=", each with its own key and value; a line
@@ -46,8 +46,8 @@ TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
 // (line -1), or entry line of the lines that section's name finds.
 TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,
                            const TTextPattern& pattern, int section, int line);
-// Makes the changes of a plan without refusal: each section's changed lines in one pass, in
-// place, then the renamed sections.
+// Makes the changes of a plan without refusal: each changed line replaced where it stands
+// (TMemIniFile::ReplaceLineAt), then the renamed sections (RenameSectionAt).
 void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan);
 
 // Each change of plan, before it is applied to doc, as "[section] key: old -> new" ("[section]:

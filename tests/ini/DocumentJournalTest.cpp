@@ -207,6 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  {0, 0},
                                  {0, 3}},
+                    TJournalCase{"LineReplacedInPlace",
+                                 kCommented,
+                                 [](TMemIniFile& ini) {
+                                     ini.ReplaceLineAt(0, 1, "port=81");
+                                     ini.ReplaceLineAt(1, 0,
+                                                       "client=" + std::string(ini.LineAt(1, 0)));
+                                 },
+                                 {0, 1},
+                                 {1, 0}},
                     TJournalCase{"ByteOrderMarkKept",
                                  "\xEF\xBB\xBF[A]\na=1\n",
                                  [](TMemIniFile& ini) { ini.EraseSection("A"); },
