@@ -504,10 +504,6 @@ std::string_view TMemIniFile::LineAt(int index, int line) const {
     return lines[line];
 }
 
-int TMemIniFile::LineCount(int index) const {
-    return Lines(index).Count();
-}
-
 void TMemIniFile::ReplaceLineAt(int index, int line, std::string_view text) {
     THashedStringList& lines = Lines(index);
     lines.CheckIndex(line);

@@ -64,10 +64,8 @@ public:
     void SetSectionLinesAt(int index, const TStringList& target);
     // Deletes line line of section index (EStringListError outside either).
     void DeleteLineAt(int index, int line);
-    // Line line of section index, and the number of its lines (EStringListError outside the
-    // sections or lines); both read the section in.
+    // Line line of section index (EStringListError outside either); reads the section in.
     std::string_view LineAt(int index, int line) const;
-    int LineCount(int index) const;
     // Makes line line of section index text, in place (keeping its spacing when the layout is
     // kept), as SetSectionLinesAt replaces one line; EStringListError outside either.
     void ReplaceLineAt(int index, int line, std::string_view text);

@@ -133,6 +133,25 @@ private slots:
         QCOMPARE(c.Window().UndoStack().count(), 0);
     }
 
+    // The walk renames a matched section and goes on into its entries; a replacement holding
+    // the find text is not found again, and the walk ends at the document's end.
+    void theWalkGoesOnBehindEachReplacementAndEnds() {
+        TPaneDriver d;
+        Open(d);
+        d.Fixture.Dialogs.AnswerMessage(TMsgResult::All);
+        d.Replace(Input("er", "ERer", false));
+        QCOMPARE(Prompts(d).size(), std::size_t(1));
+        QCOMPARE(d.Status(), QString("Replaced 4 occurrences in 2 entries"));
+        QCOMPARE(d.Captions(), TLines({"SERervERer", "Client"}));
+        QCOMPARE(Bytes(d), std::string("[SERervERer]\r\nhost=alpha\r\nport=80\r\n\r\n[Client]\r\n"
+                                       "sERervERer=alpha\r\n\r\n"));
+        QCOMPARE(d.Window().UndoStack().count(), 2);
+        UndoKey(d);
+        UndoKey(d);
+        QCOMPARE(d.Captions(), TLines({"Server", "Client"}));
+        QCOMPARE(d.Document().GetString("Client", "server", ""), std::string("alpha"));
+    }
+
     void nothingFoundIsSaid() {
         TPaneDriver d;
         Open(d);
