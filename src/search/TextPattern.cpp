@@ -255,6 +255,9 @@ int TTextPattern::ReplacePlain(std::string_view text, std::string& out) const {
     std::size_t p = NextPlain(text, 0);
     if (p == std::string_view::npos) return 0;
     std::string result;
+    // Room for one replacement at least: most texts hold one occurrence.
+    result.reserve(text.size() +
+                   (FReplacement.size() > FFind.size() ? FReplacement.size() - FFind.size() : 0));
     int count = 0;
     std::size_t copied = 0;
     while (p != std::string_view::npos) {
