@@ -84,6 +84,9 @@ public:
         if (keyChanged && FPlan.Refusal.empty()) CheckKeys(index);
     }
 
+    // Whether a result was refused: the rest of the document need not be looked at.
+    bool Refused() const { return !FPlan.Refusal.empty(); }
+
     TReplacePlan Finish() {
         if (FRenamed && FPlan.Refusal.empty()) CheckSections();
         return std::move(FPlan);
@@ -173,7 +176,7 @@ private:
 TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
                             const TTextPattern& pattern) {
     TPlanner planner(doc, flags, pattern, pattern.Charset());
-    for (int i = 0; i < doc.SectionCount(); ++i) {
+    for (int i = 0; i < doc.SectionCount() && !planner.Refused(); ++i) {
         if (flags.InSection) planner.SectionName(i);
         // An earlier section of a repeated name shows the lines of the last one.
         if (doc.SectionIndex(doc.SectionName(i)) == i) planner.Entries(i, 0, -1, i);
