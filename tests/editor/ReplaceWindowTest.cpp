@@ -152,6 +152,21 @@ private slots:
         QCOMPARE(d.Document().GetString("Client", "server", ""), std::string("alpha"));
     }
 
+    // With the raw text shown, text typed there is written first and the replaced lines show.
+    void theRawTextViewShowsTheReplacement() {
+        TPaneDriver d;
+        Open(d);
+        d.SwitchEditor();
+        d.Memo()->setFocus();
+        d.Key(Qt::Key_End, Qt::ControlModifier);
+        d.Key(Qt::Key_Return);
+        d.Type("extra=alpha");
+        d.Replace(Input("alpha", "omega", true));
+        QCOMPARE(d.Status(), QString("Replaced 3 occurrences in 3 entries"));
+        QCOMPARE(d.MemoText(), QString("host=omega\nport=80\nextra=omega"));
+        QCOMPARE(d.Document().GetString("Client", "server", ""), std::string("omega"));
+    }
+
     void nothingFoundIsSaid() {
         TPaneDriver d;
         Open(d);
