@@ -88,19 +88,28 @@ public:
     bool Refused() const { return !FPlan.Refusal.empty(); }
 
     TReplacePlan Finish() {
-        if (FRenamed && FPlan.Refusal.empty()) CheckSections();
+        if (FRenamed) CheckSections();
         return std::move(FPlan);
     }
 
 private:
+    // Refuses the plan for the change at (section, line), unless an earlier one is refused.
+    void Refuse(int section, int line, std::string message) {
+        if (Refused()) return;
+        FPlan.Refusal = std::move(message);
+        FRefusedSection = section;
+        FRefusedLine = line;
+    }
+
     // section and key: the names of the change's place, before it.
     void Add(TWordChange change, std::string_view section, std::string_view key) {
         if (FPlan.Refusal.empty()) {
             if (const TWordRefusal refusal = CheckStoredWord(change.Role, change.New);
                 refusal != TWordRefusal::None) {
-                FPlan.Refusal = "Cannot replace in " + Where(change.Role, section, key, FCharset) +
-                                ": '" + Shown(change.New, FCharset) + "' cannot be stored (" +
-                                std::string(RefusalReason(refusal)) + ")";
+                Refuse(change.Section, change.Line,
+                       "Cannot replace in " + Where(change.Role, section, key, FCharset) + ": '" +
+                           Shown(change.New, FCharset) + "' cannot be stored (" +
+                           std::string(RefusalReason(refusal)) + ")");
             }
         }
         const bool sameEntry = !FPlan.Changes.empty() &&
@@ -130,11 +139,12 @@ private:
             if (added || at->second.first == UpperCase(old)) continue;
             // The renamed one of the two is named.
             const int line = change != renamed.end() ? j : at->second.second;
-            FPlan.Refusal = "Cannot replace in " +
-                            Where(TWordRole::Key, FDoc.SectionName(section),
-                                  NameOfLine(FLines[line]), FCharset) +
-                            ": '" + Shown(renamed[line], FCharset) +
-                            "' is a key of that section already";
+            Refuse(section, line,
+                   "Cannot replace in " +
+                       Where(TWordRole::Key, FDoc.SectionName(section), NameOfLine(FLines[line]),
+                             FCharset) +
+                       ": '" + Shown(renamed[line], FCharset) +
+                       "' is a key of that section already");
             return;
         }
     }
@@ -146,6 +156,7 @@ private:
             if (change.Role == TWordRole::Section) renamed[change.Section] = &change;
         }
         std::unordered_map<std::string, std::pair<std::string, int>> names;
+        const TWordChange* first = nullptr;  // the first renamed section that meets another
         for (int i = 0; i < FDoc.SectionCount(); ++i) {
             const std::string_view old = FDoc.SectionName(i);
             const auto change = renamed.find(i);
@@ -153,13 +164,19 @@ private:
                 change == renamed.end() ? std::string(old) : change->second->New;
             const auto [at, added] = names.emplace(UpperCase(final), std::pair{UpperCase(old), i});
             if (added || at->second.first == UpperCase(old)) continue;
-            const TWordChange& c =
-                change != renamed.end() ? *change->second : *renamed.at(at->second.second);
-            FPlan.Refusal = "Cannot replace in " +
-                            Where(TWordRole::Section, FDoc.SectionName(c.Section), {}, FCharset) +
-                            ": the document has a section [" + Shown(c.New, FCharset) + "] already";
-            return;
+            const TWordChange* c =
+                change != renamed.end() ? change->second : renamed.at(at->second.second);
+            if (!first || c->Section < first->Section) first = c;
         }
+        if (!first) return;
+        // A renamed section comes before its entries: it may be the first refused.
+        if (Refused() && std::pair{FRefusedSection, FRefusedLine} < std::pair{first->Section, -1})
+            return;
+        FPlan.Refusal.clear();
+        Refuse(first->Section, -1,
+               "Cannot replace in " +
+                   Where(TWordRole::Section, FDoc.SectionName(first->Section), {}, FCharset) +
+                   ": the document has a section [" + Shown(first->New, FCharset) + "] already");
     }
 
     const TMemIniFile& FDoc;
@@ -169,6 +186,9 @@ private:
     TStringList FLines;
     TReplacePlan FPlan;
     bool FRenamed = false;
+    // Where the refused change stands.
+    int FRefusedSection = 0;
+    int FRefusedLine = 0;
 };
 
 }  // namespace
@@ -176,10 +196,17 @@ private:
 TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
                             const TTextPattern& pattern) {
     TPlanner planner(doc, flags, pattern, pattern.Charset());
-    for (int i = 0; i < doc.SectionCount() && !planner.Refused(); ++i) {
-        if (flags.InSection) planner.SectionName(i);
+    for (int i = 0; i < doc.SectionCount(); ++i) {
+        // Once a result is refused only the names still matter: a renamed section meeting
+        // another may come before it.
+        if (flags.InSection) {
+            planner.SectionName(i);
+        } else if (planner.Refused()) {
+            break;
+        }
         // An earlier section of a repeated name shows the lines of the last one.
-        if (doc.SectionIndex(doc.SectionName(i)) == i) planner.Entries(i, 0, -1, i);
+        if (!planner.Refused() && doc.SectionIndex(doc.SectionName(i)) == i)
+            planner.Entries(i, 0, -1, i);
     }
     return planner.Finish();
 }

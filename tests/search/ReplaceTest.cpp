@@ -100,6 +100,12 @@ const TReplaceCase kCases[] = {
      "value 'k1' in section [a]"},
     {"RefusedAfterAGoodChange", "[a]\nk=x\nxj=2\n", "x", "=", "KV", nullptr, 0, 0,
      "key 'xj' in section [a]: '=j' cannot be stored"},
+    // A key "1 k" becomes " k", refused; a section "a1" becomes "a", met by another: whichever
+    // stands first in the document is named.
+    {"SectionCollisionBeforeARefusedKey", "[a1]\n[b]\n1 k=v\n[a]\n", "1", "", "", nullptr, 0, 0,
+     "section [a1]: the document has a section [a] already"},
+    {"RefusedKeyBeforeASectionCollision", "[s]\n1 k=v\n[a1]\n[a]\n", "1", "", "", nullptr, 0, 0,
+     "key '1 k' in section [s]: ' k' cannot be stored"},
     {"RepeatedSectionUsesTheLast", "[s]\nk=old\n[s]\nk=old\n", "old", "new", "V",
      "[s]\nk=old\n[s]\nk=new\n", 1, 1},
 };
