@@ -157,7 +157,6 @@ void TfrmDazIrever::ReplaceWalk() {
     int occurrences = 0;
     int entries = 0;
     bool found = false;
-    bool all = false;
     // Where the last match stood, in the walk's order: a match not behind it means the walk
     // came round to the top again, and every match has been offered once.
     long long last = -1;
@@ -168,19 +167,20 @@ void TfrmDazIrever::ReplaceWalk() {
         if (at <= last) break;
         last = at;
         found = true;
-        TMsgResult answer = TMsgResult::All;
-        if (!all) {
-            answer = FDialogs.MessageBox("Replace this occurrence?", "Replace",
-                                         TMsgButtons::YesNoAllCancel, TMsgIcon::Question,
-                                         TMsgResult::Yes);
-        }
+        const TMsgResult answer =
+            FDialogs.MessageBox("Replace this occurrence?", "Replace", TMsgButtons::YesNoAllCancel,
+                                TMsgIcon::Question, TMsgResult::Yes);
         if (answer != TMsgResult::Yes && answer != TMsgResult::No && answer != TMsgResult::All)
             break;
-        all = answer == TMsgResult::All;
         if (answer != TMsgResult::No) {
+            // Yes: this match, one step. All: this match and every one behind it, one step.
+            const int line = FSearch.FoundEntry() ? FSearch.Key() : -1;
             const TReplacePlan plan =
-                PlanReplaceAt(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern, FSearch.Section(),
-                              FSearch.FoundEntry() ? FSearch.Key() : -1);
+                answer == TMsgResult::All
+                    ? PlanReplaceFrom(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern,
+                                      FSearch.Section(), line)
+                    : PlanReplaceAt(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern,
+                                    FSearch.Section(), line);
             if (!ApplyReplacePlan(plan)) break;
             occurrences += plan.Occurrences;
             entries += plan.Entries;
@@ -190,6 +190,7 @@ void TfrmDazIrever::ReplaceWalk() {
                 RememberRow(FSearch.Row());
             }
             FocusMatch();
+            if (answer == TMsgResult::All) break;
         }
         FSearch.Advance(*FSearchFlags, FSections.Count());
         // Behind the last match of the document Find Next would start at the top again: the

@@ -1,5 +1,6 @@
 #include "search/Replace.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/CodePage.h"
@@ -195,18 +196,32 @@ private:
 
 TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
                             const TTextPattern& pattern) {
+    return PlanReplaceFrom(doc, flags, pattern, 0, -1);
+}
+
+TReplacePlan PlanReplaceFrom(const TMemIniFile& doc, const TSearchFlags& flags,
+                             const TTextPattern& pattern, int section, int line) {
     TPlanner planner(doc, flags, pattern, pattern.Charset());
-    for (int i = 0; i < doc.SectionCount(); ++i) {
+    // The lines that the first section's name finds: planned from line on, and not again.
+    int firstLines = -1;
+    for (int i = std::max(section, 0); i < doc.SectionCount(); ++i) {
+        const bool first = i == section;
         // Once a result is refused only the names still matter: a renamed section meeting
         // another may come before it.
         if (flags.InSection) {
-            planner.SectionName(i);
+            if (!first || line < 0) planner.SectionName(i);
         } else if (planner.Refused()) {
             break;
         }
+        if (planner.Refused()) continue;
         // An earlier section of a repeated name shows the lines of the last one.
-        if (!planner.Refused() && doc.SectionIndex(doc.SectionName(i)) == i)
+        const int index = doc.SectionIndex(doc.SectionName(i));
+        if (first) {
+            firstLines = index;
+            planner.Entries(i, std::max(line, 0), -1, index);
+        } else if (index == i && index != firstLines) {
             planner.Entries(i, 0, -1, i);
+        }
     }
     return planner.Finish();
 }

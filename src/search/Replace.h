@@ -42,6 +42,11 @@ struct TReplacePlan {
 // The replacement of every occurrence in the places flags names (InSection, InKey, InValue).
 TReplacePlan PlanReplaceAll(const TMemIniFile& doc, const TSearchFlags& flags,
                             const TTextPattern& pattern);
+// The replacement of every occurrence from one match of the search walk on to the document's
+// end, in the walk's order: the name of the section at index section (line -1) or entry line of
+// the lines its name finds, and everything behind it (Replace's "All").
+TReplacePlan PlanReplaceFrom(const TMemIniFile& doc, const TSearchFlags& flags,
+                             const TTextPattern& pattern, int section, int line);
 // The replacement of one match of the search walk: the name of the section at index section
 // (line -1), or entry line of the lines that section's name finds.
 TReplacePlan PlanReplaceAt(const TMemIniFile& doc, const TSearchFlags& flags,

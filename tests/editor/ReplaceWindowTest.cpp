@@ -111,7 +111,8 @@ private slots:
         QVERIFY2(d.Fixture.Dialogs.Problems().isEmpty(), qPrintable(d.Fixture.Dialogs.Problems()));
     }
 
-    // All replaces this match and every further one without asking again; Cancel stops.
+    // All replaces this match and every further one without asking again, as one step; Cancel
+    // stops.
     void allGoesOnWithoutAskingAndCancelStops() {
         TPaneDriver d;
         Open(d);
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(Prompts(d).size(), std::size_t(1));
         // Two in each "alpha"; no section name or key holds an "a".
         QCOMPARE(d.Status(), QString("Replaced 4 occurrences in 2 entries"));
-        QCOMPARE(d.Window().UndoStack().count(), 2);
+        QCOMPARE(d.Window().UndoStack().count(), 1);
 
         TPaneDriver c;
         Open(c);
@@ -133,14 +134,15 @@ private slots:
         QCOMPARE(c.Window().UndoStack().count(), 0);
     }
 
-    // The walk renames a matched section and goes on into its entries; a replacement holding
-    // the find text is not found again, and the walk ends at the document's end.
+    // Yes at a section's name renames it and the walk goes on into its entries; a replacement
+    // holding the find text is not found again; All at the next match does the rest.
     void theWalkGoesOnBehindEachReplacementAndEnds() {
         TPaneDriver d;
         Open(d);
+        d.Fixture.Dialogs.AnswerMessage(TMsgResult::Yes);
         d.Fixture.Dialogs.AnswerMessage(TMsgResult::All);
         d.Replace(Input("er", "ERer", false));
-        QCOMPARE(Prompts(d).size(), std::size_t(1));
+        QCOMPARE(Prompts(d).size(), std::size_t(2));
         QCOMPARE(d.Status(), QString("Replaced 4 occurrences in 2 entries"));
         QCOMPARE(d.Captions(), TLines({"SERervERer", "Client"}));
         QCOMPARE(Bytes(d), std::string("[SERervERer]\r\nhost=alpha\r\nport=80\r\n\r\n[Client]\r\n"

@@ -168,6 +168,28 @@ TEST(ReplaceTest, OneEntryOfTheWalkOnly) {
     EXPECT_TRUE(PlanReplaceAt(doc, flags, *pattern, 0, 9).Changes.empty());
 }
 
+// All in the walk: from a match on to the end, once each line, the lines of a repeated name
+// being those of its last section.
+TEST(ReplaceTest, FromAMatchOnToTheEnd) {
+    TMemIniFile doc("");
+    doc.LoadFromText("[s]\nk=x\n[t]\na=x\nb=x\n[s]\nk=x\nj=x\n[x]\n");
+    TSearchFlags flags = InitSearchFlags();
+    flags.FindText = "x";
+    flags.ReplaceText = "y";
+    std::string error;
+    const auto pattern = TTextPattern::Create(flags, TTextCharset::Utf8, error);
+    // From entry 1 of the first [s], which shows the lines of the last one.
+    const TReplacePlan plan = PlanReplaceFrom(doc, flags, *pattern, 0, 1);
+    EXPECT_EQ(plan.Occurrences, 4);
+    ApplyReplace(doc, plan);
+    EXPECT_EQ(doc.SaveToText(),
+              "[s]\r\nk=x\r\n\r\n[t]\r\na=y\r\nb=y\r\n\r\n[s]\r\nk=x\r\n"
+              "j=y\r\n\r\n[y]\r\n\r\n");
+    // From a section's name: the name too.
+    const TReplacePlan rest = PlanReplaceFrom(doc, flags, *pattern, 0, -1);
+    EXPECT_EQ(rest.Occurrences, 1);
+}
+
 TEST(ReplaceTest, DescribesEachChange) {
     TMemIniFile doc("");
     doc.LoadFromText("[ab]\nak=av\n");
