@@ -94,6 +94,37 @@ bool FindPatternFault(std::wstring_view pattern, std::string& what, std::size_t&
     return false;
 }
 
+// The position (from 1) of a number in pattern too long for the library to read: the digits of
+// a back reference ("\\12") or of a count ("{2,5}"). The library reads them into a machine
+// integer without a check, which overflows; 0 when there is none.
+std::size_t FindOverlongNumber(std::wstring_view pattern) {
+    constexpr std::size_t kMostDigits = 6;
+    const auto digits = [pattern](std::size_t from) {
+        std::size_t end = from;
+        while (end < pattern.size() && pattern[end] >= L'0' && pattern[end] <= L'9')
+            ++end;
+        return end - from;
+    };
+    bool count = false;  // within "{...}"
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const wchar_t c = pattern[i];
+        std::size_t number = 0;
+        if (c == L'\\' && i + 1 < pattern.size()) {
+            number = digits(i + 1);
+            if (number == 0) ++i;  // an escaped character is no brace
+        } else if (c == L'{') {
+            count = true;
+            number = digits(i + 1);
+        } else if (c == L',' && count) {
+            number = digits(i + 1);
+        } else if (c == L'}') {
+            count = false;
+        }
+        if (number > kMostDigits) return i + 2;
+    }
+    return 0;
+}
+
 // The replacement of a regular expression with "\1".."\9" as captures and "\\" as a backslash;
 // any other backslash stands for itself. False, with error, when it names a capture beyond
 // groups.
@@ -195,6 +226,11 @@ std::shared_ptr<const TTextPattern> TTextPattern::Create(const TSearchFlags& fla
     const std::wstring source = flags.WholeWord ? L"\\b(?:" + wide + L")\\b" : wide;
     auto syntax = std::regex_constants::ECMAScript;
     if (!flags.CaseSensitive) syntax |= std::regex_constants::icase;
+    if (const std::size_t at = FindOverlongNumber(wide); at != 0) {
+        error = "Invalid regular expression '" + NarrowText(wide, TTextCharset::Utf8) +
+                "': a number too large at position " + std::to_string(at);
+        return nullptr;
+    }
     try {
         pattern->FExpression.assign(source, syntax);
     } catch (const std::regex_error& e) {

@@ -240,6 +240,13 @@ INSTANTIATE_TEST_SUITE_P(
         TBadPattern{"a\\", "",
                     "Invalid regular expression 'a\\': a trailing backslash at position 2"},
         TBadPattern{"[b-a]", "", "Invalid regular expression '[b-a]': invalid character range"},
+        // Numbers the library would overflow reading.
+        TBadPattern{"(a)\\99999999999", "",
+                    "Invalid regular expression '(a)\\99999999999': a number too large at "
+                    "position 5"},
+        TBadPattern{"a{1,99999999999}", "",
+                    "Invalid regular expression 'a{1,99999999999}': a number too large at "
+                    "position 5"},
         TBadPattern{"a{2,1}", "", "Invalid regular expression 'a{2,1}': invalid count in '{}'"},
         TBadPattern{"(a)", "\\2",
                     "The replacement uses \\2, but the regular expression has 1 group"},
