@@ -49,7 +49,7 @@ public:
     void SectionName(int section) {
         const std::string_view name = FDoc.SectionName(section);
         std::string replaced;
-        const int count = FPattern.ReplaceIn(name, replaced);
+        const int count = ReplaceIn(TWordRole::Section, section, -1, name, {}, name, replaced);
         if (count == 0) return;
         Add({section, -1, TWordRole::Section, count, std::move(replaced)}, name, {});
         FRenamed = true;
@@ -64,20 +64,23 @@ public:
         FDoc.GetSectionLines(name, FLines);
         if (last < 0 || last > FLines.Count()) last = FLines.Count();
         bool keyChanged = false;
-        for (int j = first; j < last; ++j) {
+        for (int j = first; j < last && !Refused(); ++j) {
             const std::string_view line = FLines[j];
             if (!HasNameValueSeparator(line)) continue;
             const std::string_view key = NameOfLine(line);
             std::string replaced;
             if (FFlags.InKey) {
-                if (const int count = FPattern.ReplaceIn(key, replaced); count > 0) {
+                if (const int count = ReplaceIn(TWordRole::Key, index, j, name, key, key, replaced);
+                    count > 0) {
                     Add({index, j, TWordRole::Key, count, std::move(replaced)}, name, key);
                     keyChanged = true;
                 }
             }
             if (FFlags.InValue) {
                 const std::string_view value = ValueOfLine(line);
-                if (const int count = FPattern.ReplaceIn(value, replaced); count > 0) {
+                if (const int count =
+                        ReplaceIn(TWordRole::Value, index, j, name, key, value, replaced);
+                    count > 0) {
                     Add({index, j, TWordRole::Value, count, std::move(replaced)}, name, key);
                 }
             }
@@ -94,6 +97,19 @@ public:
     }
 
 private:
+    // The pattern's replacement in text, the word of role at (section, line) named by
+    // sectionName and key; a text too long for a regular expression refuses the plan.
+    int ReplaceIn(TWordRole role, int section, int line, std::string_view sectionName,
+                  std::string_view key, std::string_view text, std::string& out) {
+        if (!FPattern.Fits(text)) {
+            Refuse(section, line,
+                   "Cannot replace in " + Where(role, sectionName, key, FCharset) + ": " +
+                       TTextPattern::TooLong(text));
+            return 0;
+        }
+        return FPattern.ReplaceIn(text, out);
+    }
+
     // Refuses the plan for the change at (section, line), unless an earlier one is refused.
     void Refuse(int section, int line, std::string message) {
         if (Refused()) return;

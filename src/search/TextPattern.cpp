@@ -272,8 +272,15 @@ std::size_t TTextPattern::NextPlain(std::string_view text, std::size_t from) con
     return std::string_view::npos;
 }
 
+std::string TTextPattern::TooLong(std::string_view text) {
+    return "a text of " + std::to_string(text.size()) +
+           " bytes is too long for a regular expression (at most " +
+           std::to_string(kLongestRegexText) + ")";
+}
+
 bool TTextPattern::Matches(std::string_view text) const {
     if (!FRegex) return NextPlain(text, 0) != std::string_view::npos;
+    if (!Fits(text)) throw Exception("Cannot search: " + TooLong(text));
     try {
         const std::wstring wide = WidenText(text, FCharset);
         return std::regex_search(wide, FExpression);
@@ -308,6 +315,7 @@ int TTextPattern::ReplacePlain(std::string_view text, std::string& out) const {
 }
 
 int TTextPattern::ReplaceRegex(std::string_view text, std::string& out) const {
+    if (!Fits(text)) throw Exception("Cannot replace: " + TooLong(text));
     try {
         const std::wstring wide = WidenText(text, FCharset);
         std::wstring result;

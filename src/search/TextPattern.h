@@ -34,10 +34,19 @@ public:
     static std::shared_ptr<const TTextPattern> Create(const TSearchFlags& flags,
                                                       TTextCharset charset, std::string& error);
 
-    // Whether text holds an occurrence.
+    // The longest text a regular expression is tried on, in bytes. The library's matcher
+    // recurses once per character: a text of some 20,000 overflowed the stack.
+    static constexpr std::size_t kLongestRegexText = 4000;
+    // Whether text can be searched: always for plain text, up to kLongestRegexText bytes for a
+    // regular expression.
+    bool Fits(std::string_view text) const { return !FRegex || text.size() <= kLongestRegexText; }
+    // What is wrong with a text that does not fit ("a text of N bytes is too long ...").
+    static std::string TooLong(std::string_view text);
+
+    // Whether text holds an occurrence. Exception for a text that does not fit.
     bool Matches(std::string_view text) const;
     // Replaces every occurrence in text, from left to right, by the replacement; returns how
-    // many there were (0: out is left as it is).
+    // many there were (0: out is left as it is). Exception for a text that does not fit.
     int ReplaceIn(std::string_view text, std::string& out) const;
     TTextCharset Charset() const { return FCharset; }
 

@@ -46,6 +46,22 @@ private:
     std::string_view FText;
 };
 
+// A backtracking matcher takes exponential time on a repetition of a repetition ("(x+)+",
+// "x++") and polynomial time of a high degree on many repetitions in a row: a property of such
+// matchers, not of replacing. Those patterns are left out (conservatively: escapes are not told
+// apart).
+bool SlowToMatch(std::string_view pattern) {
+    constexpr std::string_view kRepeats = "*+?{";
+    int repeats = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (kRepeats.find(pattern[i]) == std::string_view::npos) continue;
+        ++repeats;
+        if (i > 0 && std::string_view(")*+?}").find(pattern[i - 1]) != std::string_view::npos)
+            return true;
+    }
+    return repeats > 3;
+}
+
 // The bytes a keep-layout save writes; false when the engine refuses to save them (a text that
 // would read back as UTF-16 after the edit).
 bool Saved(const TMemIniFile& doc, std::string& bytes) {
@@ -73,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     flags.FindText = in.Word();
     flags.ReplaceText = in.Word();
+    if (flags.Regex && SlowToMatch(flags.FindText)) return 0;
 
     TMemIniFile doc("");
     doc.LoadFromText(in.Rest());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 #include "search/Replace.h"
@@ -252,6 +253,31 @@ INSTANTIATE_TEST_SUITE_P(
                     "The replacement uses \\2, but the regular expression has 1 group"},
         TBadPattern{"a", "\\1",
                     "The replacement uses \\1, but the regular expression has no group"}));
+
+// The library's matcher recurses once per character: a longer text is refused, never tried.
+TEST(ReplaceTest, ARegularExpressionRefusesATextTooLongForIt) {
+    const std::string longValue(TTextPattern::kLongestRegexText + 1, 'x');
+    TMemIniFile doc("");
+    doc.LoadFromText("[a]\nk=" + std::string(TTextPattern::kLongestRegexText, 'x') +
+                     "\nlong=" + longValue + "\n");
+    TSearchFlags flags = InitSearchFlags();
+    flags.FindText = "x+";
+    flags.ReplaceText = "y";
+    flags.Regex = true;
+    std::string error;
+    flags.Pattern = TTextPattern::Create(flags, TTextCharset::Utf8, error);
+    const TReplacePlan plan = PlanReplaceAll(doc, flags, *flags.Pattern);
+    EXPECT_EQ(plan.Refusal,
+              "Cannot replace in value 'long' in section [a]: a text of 4001 bytes "
+              "is too long for a regular expression (at most 4000)");
+    EXPECT_TRUE(MatchText(flags, std::string(TTextPattern::kLongestRegexText, 'x')));
+    EXPECT_THROW(MatchText(flags, longValue), Exception);
+    // Plain text has no such bound.
+    flags.Regex = false;
+    flags.FindText = "x";
+    flags.Pattern = TTextPattern::Create(flags, TTextCharset::Utf8, error);
+    EXPECT_EQ(PlanReplaceAll(doc, flags, *flags.Pattern).Refusal, "");
+}
 
 TEST(ReplaceTest, RegexMatchesInTheSearchWalk) {
     TSearchFlags flags = InitSearchFlags();
