@@ -51,6 +51,11 @@ private:
     const char* FLf;
 };
 
+// Whether a line whose first byte (after blanks) is first is a comment.
+inline bool IsCommentStart(char first, bool hashComments) {
+    return first == ';' || (hashComments && first == '#');
+}
+
 // Past the line end that starts at lineEnd (CR LF, CR or LF); end stays end.
 inline const char* PastBreak(const char* lineEnd, const char* end) {
     if (lineEnd == end) return end;
@@ -75,9 +80,9 @@ struct TStoredLine {
 };
 
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
-// blank ones and comments (";" first).
+// blank ones and comments (";" first, or "#" with hash comments on).
 template <typename Take>
-void ForEachStoredLine(std::string_view body, Take&& take) {
+void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
     const char* const to = body.data() + body.size();
     TLineBreakFinder breaks(body.data(), to);
     const char* p = body.data();
@@ -89,7 +94,7 @@ void ForEachStoredLine(std::string_view body, Take&& take) {
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
             --line.Last;
-        if (line.First == line.Last || *line.First == ';') continue;
+        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
         const char* const eq = static_cast<const char*>(
             std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
         if (eq) {
@@ -289,10 +294,11 @@ THashedStringList& TMemIniFile::Lines(int index) const {
     std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
     if (lines) return *lines;
     std::vector<TListText> pending;
-    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-        pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
-                                        : TListText::Borrow(line.First, line.Bytes().size()));
-    });
+    ForEachStoredLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+            pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
+                                            : TListText::Borrow(line.First, line.Bytes().size()));
+        });
     auto read = std::make_unique<THashedStringList>();
     if (pending.size() >= 4096) {
         // A large section takes the gathered lines as they are rather than a second copy.
@@ -366,10 +372,12 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
     if (!read) {
         // Straight from the text: every name is a stretch of it.
-        ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-            const std::string_view name = line.Joined() ? line.Name() : NameOfLine(line.Bytes());
-            list.AddBorrowed(name.data(), name.size());
-        });
+        ForEachStoredLine(Body(static_cast<std::size_t>(index)), FHashComments,
+                          [&](const TStoredLine& line) {
+                              const std::string_view name =
+                                  line.Joined() ? line.Name() : NameOfLine(line.Bytes());
+                              list.AddBorrowed(name.data(), name.size());
+                          });
         return;
     }
     const THashedStringList& lines = *read;
@@ -404,10 +412,12 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
     // through every section (a search) does not read the whole document in.
     list.Clear();
     ShareBuffers(list);
-    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-        list.FItems.push_back(line.Joined() ? TListText::OwnJoined(line.Name(), line.Value())
-                                            : TListText::Borrow(line.First, line.Bytes().size()));
-    });
+    ForEachStoredLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+            list.FItems.push_back(line.Joined()
+                                      ? TListText::OwnJoined(line.Name(), line.Value())
+                                      : TListText::Borrow(line.First, line.Bytes().size()));
+        });
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
@@ -638,7 +648,7 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 }
                 sink(kLineBreak);
             };
-            ForEachStoredLine(Body(static_cast<std::size_t>(i)), put);
+            ForEachStoredLine(Body(static_cast<std::size_t>(i)), FHashComments, put);
         }
         sink(kLineBreak);
     }
@@ -923,7 +933,7 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
             const TRawLine line = lineAt(p);
             p = line.End;
             const TRawParts parts = SplitRawLine(line);
-            if (parts.First == parts.Last || *parts.First == ';') {
+            if (parts.First == parts.Last || IsCommentStart(*parts.First, FHashComments)) {
                 put(Span(line.Begin, line.End));
                 continue;
             }

@@ -37,7 +37,8 @@ void TIniOptions::ReadOptions() {
     LoadLastFile = FIniFile->GetFlag(kOptions, "LoadLastFile", true);
     EnableAssociate = FIniFile->GetFlag(kOptions, "EnableAssociate", true);
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
-    KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", false);
+    KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", true);
+    HashComments = FIniFile->GetFlag(kOptions, "HashComments", false);
     // Read only: kept by hand in the file (Edit Option), so that the described settings are the
     // ones written back.
     UndoMemoryLimit = FIniFile->GetNumber(kOptions, "UndoMemoryLimit", kDefaultUndoMemoryLimit);
@@ -55,7 +56,7 @@ std::vector<std::pair<std::string_view, std::string>> TIniOptions::SettingTexts(
     return {{"FontSize", IntToStr(FontSize)},     {"FontName", FontName},
             {"ExternalEditor", ExternalEditor},   {"Backup", flag(Backup)},
             {"LoadLastFile", flag(LoadLastFile)}, {"EnableAssociate", flag(EnableAssociate)},
-            {"KeepLayout", flag(KeepLayout)}};
+            {"KeepLayout", flag(KeepLayout)},     {"HashComments", flag(HashComments)}};
 }
 
 void TIniOptions::WriteOptions() {
@@ -65,8 +66,10 @@ void TIniOptions::WriteOptions() {
         const std::string& value = setting.second;
         constexpr std::string_view kMissing = "\x01";
         const bool missing = FIniFile->GetString(kOptions, key, kMissing) == kMissing;
-        // KeepLayout is written once it is on or present.
-        if (key == "KeepLayout" && missing && !KeepLayout) continue;
+        // KeepLayout and HashComments are written once they differ from their defaults or
+        // are present, so that a file without them keeps the six settings it always had.
+        if (key == "KeepLayout" && missing && KeepLayout) continue;
+        if (key == "HashComments" && missing && !HashComments) continue;
         // A key is written when the editor changed its setting (another program may have
         // changed the file's value meanwhile, and that stays otherwise) or the file lacks it;
         // the next save sets exactly those keys in the file as it is then.

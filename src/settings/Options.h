@@ -57,8 +57,12 @@ public:
 
     bool Backup = false;
     // Saving documents keeps their layout (comments, blank lines, spacing, line ends). Key
-    // "KeepLayout" of section "Options", after the others; written once it is on or present.
-    bool KeepLayout = false;
+    // "KeepLayout" of section "Options", after the others; on by default (a save that drops a
+    // file's comments loses data), written once it is off or present.
+    bool KeepLayout = true;
+    // Lines starting with "#" are comments in the documents opened, as ";" lines are. Key
+    // "HashComments" after KeepLayout; off by default, written once it is on or present.
+    bool HashComments = false;
 
 private:
     bool HasFile() const;
