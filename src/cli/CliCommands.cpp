@@ -52,6 +52,7 @@ struct TCommandLine {
     bool EditorFormat = false;  // save in the editor's format instead of keeping the layout
     bool Existing = false;
     bool Raw = false;
+    std::optional<std::string> Format;
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
     std::chrono::milliseconds Wait = kDefaultLockWait;
@@ -84,7 +85,7 @@ struct TOptionSpec {
 };
 
 // In the order the usage lists them.
-constexpr std::array<TOptionSpec, 7> kOptions{{
+constexpr std::array<TOptionSpec, 8> kOptions{{
     {"--backup", "", "", kWriting | kScript,
      "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
      "--output); an existing .bak is never replaced",
@@ -117,6 +118,13 @@ constexpr std::array<TOptionSpec, 7> kOptions{{
      "get without DEFAULT and for del",
      "del --existing app.ini Main port",
      [](TCommandLine& line, std::string) { line.Existing = true; }},
+    {"--format", "FORMAT", "a format", kPrinting,
+     "(diff, dump, sections, keys, lines, get) print as FORMAT, see Formats",
+     "dump --format json app.ini",
+     [](TCommandLine& line, std::string value) {
+         if (line.Format) throw TUsageError{"--format given twice"};
+         line.Format = std::move(value);
+     }},
     {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
      "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
 }};
@@ -197,6 +205,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         }
         option->Apply(line, std::move(value));
+    }
+    if (line.Format && !TakesFormat(command, *line.Format)) {
+        throw TUsageError{command.Formats.empty()
+                              ? Format("%s does not take --format", {command.Name})
+                              : Format("--format of %s is one of %s, not '%s'",
+                                       {command.Name, command.Formats, *line.Format})};
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
@@ -430,7 +444,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TSaver saver(doc, line, target, out);
     TCommandOutput output(out, shown, false);
     const std::function<void()> save = [&saver] { saver.Save(); };
-    TCommandStep step{doc, words, 0, output, line.Existing, save};
+    TCommandStep step{doc,     words, 0, output, line.Existing, save, line.Format.value_or(""),
+                      line.Raw};
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
@@ -438,7 +453,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         (result == TStepResult::Changed || line.Output || saver.Streams())) {
         saver.Save();
     }
-    return result == TStepResult::KeyMissing ? CliNotFound : CliOk;
+    return result == TStepResult::KeyMissing || result == TStepResult::Differs ? CliNotFound
+                                                                               : CliOk;
 }
 
 }  // namespace
@@ -493,9 +509,21 @@ the end when something changed since the last save (never with --dry-run). With 
 command naming a missing section stops the batch (exit 2).
   printf 'set\tMain\tport\t81\nget\tMain\tport\t-\n' | dazirever-cli batch app.ini
 
+Diff: compares the documents by section and key; layout, comments and the order of
+sections and keys do not count, the order of a repeated key's lines does (the i-th line of a
+key against the i-th). Names ignore ASCII letter case; a repeated section is the last one.
+One line a difference: FILE's sections in its order, then those only in OTHER:
+  [S] key: 'old' -> 'new'    the value differs      +[S] key = value   key only in OTHER
+  -[S] key                   key only in FILE       +[S] / -[S]        section only in one,
+                                                                       then each of its keys
+--format json prints an array of {"change", "section", "key", "old", "new"} objects, change
+being changed, added, removed, section-added or section-removed.
+  dazirever-cli diff old.ini new.ini
+
 Exit status:
   0  done
-  1  get found no such key and had no DEFAULT; with --existing also del of a missing key
+  1  get found no such key and had no DEFAULT; with --existing also del of a missing key;
+     diff found differences
   2  usage error, refused word, missing FILE or section with --existing, file error, or the
      file stayed locked by another program; the file is left as it was
 )";

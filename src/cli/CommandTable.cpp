@@ -6,6 +6,7 @@
 #include "cli/BatchScript.h"
 #include "cli/CommandOutput.h"
 #include "cli/DocumentQueries.h"
+#include "cli/FormattedCommands.h"
 #include "ini/MemIniFile.h"
 #include "ini/NumberText.h"
 
@@ -100,7 +101,7 @@ TStepResult RunSave(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 15> kCommands{{
+constexpr std::array<TCliCommand, 16> kCommands{{
     {.Name = "sections",
      .Line = {"", "section names, one a line, document order, repeats included"},
      .Batch = {"section names", 3},
@@ -172,6 +173,12 @@ constexpr std::array<TCliCommand, 15> kCommands{{
      .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},
      .Batch = {"the bytes saving would write, as they stand at that point", 6},
      .Run = RunCat},
+    {.Name = "diff",
+     .Words = "OTHER",
+     .Formats = "text|json",
+     .Line = {"[--format text|json]",
+              "how OTHER differs from FILE, see Diff below; exit 1 when it does"},
+     .Run = RunDiff},
     {.Name = "save", .Kind = kWriting, .Batch = {"write the file now", 5}, .Run = RunSave},
     {.Name = "batch",
      .Kind = kScript,
@@ -275,6 +282,17 @@ std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std:
     if (!command.Stores) return {};
     return RefuseUnstorableWords(words[0], words[1],
                                  TextWordCount(command) > 2 ? &words[2] : nullptr);
+}
+
+bool TakesFormat(const TCliCommand& command, std::string_view format) {
+    std::string_view formats = command.Formats;
+    while (!formats.empty()) {
+        const std::size_t bar = formats.find('|');
+        if (formats.substr(0, bar) == format) return true;
+        if (bar == std::string_view::npos) break;
+        formats.remove_prefix(bar + 1);
+    }
+    return false;
 }
 
 std::string CommandLineUsage() {

@@ -35,6 +35,7 @@ enum class TStepResult {
     Changed,     // the document changed
     KeyMissing,  // get without a default, or del with MissingKeyFails, found no such key
     Saved,       // the file was written
+    Differs,     // diff found differences
 };
 
 // What one command runs on.
@@ -47,6 +48,8 @@ struct TCommandStep {
     TCommandOutput& Out;
     bool MissingKeyFails;               // del of a missing key gives KeyMissing
     const std::function<void()>& Save;  // the batch's save: writes the file now
+    std::string_view Format = {};       // --format; empty: the command's own output
+    bool Raw = false;                   // --raw: texts are bytes, never converted
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and
@@ -74,6 +77,8 @@ struct TCliCommand {
     std::string_view Words = {};
     TLastWord Last = TLastWord::Text;
     bool Stores = false;  // writes an entry, whose words must read back as they were given
+    // The values --format takes for this command, "|"-separated; none: it takes no --format.
+    std::string_view Formats = {};
     TCommandLineUse Line = {};
     TBatchLineUse Batch = {};
     // Runs the command on the document; null for batch, whose script RunCli runs.
@@ -104,6 +109,9 @@ std::string_view TextWordRole(std::size_t i);
 // given (see RefuseUnstorableWords); empty when every word stores as itself, or for any other
 // command.
 std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words);
+
+// Whether command takes format as the value of --format.
+bool TakesFormat(const TCliCommand& command, std::string_view format);
 
 // The usage text's list of commands: one line each for the command line, two columns for batch
 // lines.
