@@ -214,7 +214,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
-    if (count < MinOperands(command) || count > MaxOperands(command)) {
+    if (!TakesOperands(command, count)) {
         // Named with [OPT] where the command takes the writing options.
         const bool withOptions = (command.Kind & (kWriting | kScript)) != 0;
         throw TUsageError{
@@ -417,7 +417,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
     std::vector<std::string> words = given;
-    const std::size_t texts = TextWordCount(command);
+    const std::size_t texts = command.MorePairs ? given.size() : TextWordCount(command);
     // The document's character set matters only to words beyond ASCII and to the texts printed;
     // telling it reads every line, which a write of ASCII words does without.
     bool ascii = command.Kind != kPrinting;

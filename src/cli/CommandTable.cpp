@@ -59,7 +59,9 @@ TStepResult RunFlag(TCommandStep& step) {
 }
 
 TStepResult RunSet(TCommandStep& step) {
-    step.Doc.WriteString(step.Words[0], step.Words[1], step.Words[2]);
+    const std::vector<std::string>& w = step.Words;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2)
+        step.Doc.WriteString(w[0], w[i], w[i + 1]);
     return TStepResult::Changed;
 }
 
@@ -135,7 +137,8 @@ constexpr std::array<TCliCommand, 16> kCommands{{
      .Kind = kWriting,
      .Words = "SECTION KEY VALUE",
      .Stores = true,
-     .Line = {"[OPT]", "write the entry, save"},
+     .MorePairs = true,
+     .Line = {"[OPT]", "write the entries (every word checked first), save once"},
      .Batch = {"write the entry", 0},
      .Run = RunSet},
     {.Name = "setnumber",
@@ -236,6 +239,7 @@ std::string CommandLineForm(const TCliCommand& command, bool withOptions) {
         form.push_back(' ');
         form.append(command.Words);
     }
+    if (command.MorePairs) form.append(" [KEY VALUE]...");
     return form;
 }
 
@@ -245,8 +249,10 @@ int MinOperands(const TCliCommand& command) {
                                               [](std::string_view w) { return !Optional(w); }));
 }
 
-int MaxOperands(const TCliCommand& command) {
-    return 1 + BatchWordCount(command);
+bool TakesOperands(const TCliCommand& command, int count) {
+    const int all = 1 + BatchWordCount(command);
+    if (command.MorePairs && count > all) return (count - all) % 2 == 0;
+    return count >= MinOperands(command) && count <= all;
 }
 
 std::string BatchForm(const TCliCommand& command) {
@@ -274,14 +280,18 @@ std::size_t TextWordCount(const TCliCommand& command) {
 }
 
 std::string_view TextWordRole(std::size_t i) {
-    static constexpr std::string_view kRoles[] = {"section name", "key", "value"};
-    return kRoles[i];
+    if (i == 0) return "section name";
+    return i % 2 == 1 ? "key" : "value";
 }
 
 std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words) {
     if (!command.Stores) return {};
-    return RefuseUnstorableWords(words[0], words[1],
-                                 TextWordCount(command) > 2 ? &words[2] : nullptr);
+    if (TextWordCount(command) <= 2) return RefuseUnstorableWords(words[0], words[1], nullptr);
+    for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+        std::string refusal = RefuseUnstorableWords(words[0], words[i], &words[i + 1]);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
 }
 
 bool TakesFormat(const TCliCommand& command, std::string_view format) {
