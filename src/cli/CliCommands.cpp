@@ -509,6 +509,20 @@ the end when something changed since the last save (never with --dry-run). With 
 command naming a missing section stops the batch (exit 2).
   printf 'set\tMain\tport\t81\nget\tMain\tport\t-\n' | dazirever-cli batch app.ini
 
+Formats (--format F): dump prints ini unless told, sections, keys, lines and get print as
+before unless told. A repeated section name stands for its last section.
+  ini    the entries as INI text: [S] then key=value lines, a blank line between sections
+  lines  [S] key = value, one entry a line
+  sh     key='value' lines for a POSIX shell's eval: values single-quoted, ' written as '\'';
+         a key that is no shell name ([A-Za-z_][A-Za-z0-9_]*) has every other byte made _,
+         and a _ put before a leading digit; dump of every section puts the section (mapped
+         the same way) and __ in front: Main__port='81'. sections and keys print one
+         set -- 'name' ... line, which sets the positional parameters.
+  json   sections as objects, keys as members, a repeated key as an array of its values;
+         sections and keys an array of names, get a string. UTF-8: Windows-1252 files are
+         converted; with --raw, bytes that are not UTF-8 are refused (exit 2).
+  vars=$(dazirever-cli dump --format sh app.ini Main); eval "$vars"; echo "$port"
+
 Diff: compares the documents by section and key; layout, comments and the order of
 sections and keys do not count, the order of a repeated key's lines does (the i-th line of a
 key against the i-th). Names ignore ASCII letter case; a repeated section is the last one.

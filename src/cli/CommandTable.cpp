@@ -15,6 +15,7 @@ namespace {
 // ---- steps: one command on the document ----
 
 TStepResult RunSections(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintSectionsFormatted(step);
     TStringList list;
     step.Doc.GetSectionNames(list);
     step.Out.List(list);
@@ -22,6 +23,7 @@ TStepResult RunSections(TCommandStep& step) {
 }
 
 TStepResult RunKeys(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintKeysFormatted(step);
     TStringList list;
     step.Doc.GetSectionKeys(step.Words[0], list);
     step.Out.List(list);
@@ -29,6 +31,7 @@ TStepResult RunKeys(TCommandStep& step) {
 }
 
 TStepResult RunLines(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintLinesFormatted(step);
     TStringList list;
     step.Doc.GetSectionLines(step.Words[0], list);
     step.Out.List(list);
@@ -41,8 +44,10 @@ TStepResult RunGet(TCommandStep& step) {
     if (value.empty() && !HasKey(step.Doc, w[0], w[1])) {
         if (w.size() < 3) return TStepResult::KeyMissing;
         // The default as written: it is no text of the document.
+        if (!step.Format.empty()) return PrintValueFormatted(step, w[2]);
         step.Out.Given(w[2]);
     } else {
+        if (!step.Format.empty()) return PrintValueFormatted(step, step.Out.Shown(value));
         step.Out.Text(value);
     }
     return TStepResult::Unchanged;
@@ -103,24 +108,28 @@ TStepResult RunSave(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 16> kCommands{{
+constexpr std::array<TCliCommand, 17> kCommands{{
     {.Name = "sections",
-     .Line = {"", "section names, one a line, document order, repeats included"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "section names, one a line, document order, repeats included"},
      .Batch = {"section names", 3},
      .Run = RunSections},
     {.Name = "keys",
      .Words = "SECTION",
-     .Line = {"", "the section's key names"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the section's key names"},
      .Batch = {"the section's key names", 4},
      .Run = RunKeys},
     {.Name = "lines",
      .Words = "SECTION",
-     .Line = {"", "the section's lines as stored"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the section's lines as stored"},
      .Batch = {"the section's lines", 5},
      .Run = RunLines},
     {.Name = "get",
      .Words = "SECTION KEY [DEFAULT]",
-     .Line = {"", "the value; without DEFAULT a missing key prints nothing, exit 1"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the value; without DEFAULT a missing key prints nothing, exit 1"},
      .Batch = {"the value, or D", 0},
      .Run = RunGet},
     {.Name = "number",
@@ -176,6 +185,11 @@ constexpr std::array<TCliCommand, 16> kCommands{{
      .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},
      .Batch = {"the bytes saving would write, as they stand at that point", 6},
      .Run = RunCat},
+    {.Name = "dump",
+     .Words = "[SECTION]",
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "every section's entries (or SECTION's), see Formats"},
+     .Run = RunDump},
     {.Name = "diff",
      .Words = "OTHER",
      .Formats = "text|json",
