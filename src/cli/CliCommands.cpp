@@ -99,7 +99,8 @@ constexpr std::array<TOptionSpec, 8> kOptions{{
          if (value.empty()) throw TUsageError{"--output needs a file name"};
          line.Output = std::move(value);
      }},
-    {"--dry-run", "", "", kScript, "(batch) run the commands but write no file",
+    {"--dry-run", "", "", kWriting | kScript,
+     "(batch, merge) run the commands but write no file; merge prints the changes",
      "batch --dry-run app.ini <changes.tsv",
      [](TCommandLine& line, std::string) { line.DryRun = true; }},
     // cat too: it prints what a save would write.
@@ -205,6 +206,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         }
         option->Apply(line, std::move(value));
+    }
+    // Of the writing commands, those whose usage form names --dry-run take it.
+    if (line.DryRun && command.Kind == kWriting &&
+        command.Line.Options.find("--dry-run") == std::string_view::npos) {
+        throw TUsageError{Format("%s does not take --dry-run", {command.Name})};
     }
     if (line.Format && !TakesFormat(command, *line.Format)) {
         throw TUsageError{command.Formats.empty()
@@ -412,7 +418,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     if (!refusal.empty()) throw TRefusal{refusal};
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
-    if (command.Kind == kWriting) LockTarget(lock, line, target);
+    if (command.Kind == kWriting && !line.DryRun) LockTarget(lock, line, target);
     if (!ReadsStandardInput(a[0])) ReportRecoveryCopies(a[0], err);
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
@@ -444,8 +450,9 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TSaver saver(doc, line, target, out);
     TCommandOutput output(out, shown, false);
     const std::function<void()> save = [&saver] { saver.Save(); };
-    TCommandStep step{doc,     words, 0, output, line.Existing, save, line.Format.value_or(""),
-                      line.Raw};
+    TCommandStep step{
+        doc,      words,       0,  output, line.Existing, save, line.Format.value_or(""),
+        line.Raw, line.DryRun, &in};
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.

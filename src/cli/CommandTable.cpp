@@ -108,7 +108,7 @@ TStepResult RunSave(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 17> kCommands{{
+constexpr std::array<TCliCommand, 18> kCommands{{
     {.Name = "sections",
      .Formats = "ini|lines|sh|json",
      .Line = {"[--format F]", "section names, one a line, document order, repeats included"},
@@ -185,6 +185,12 @@ constexpr std::array<TCliCommand, 17> kCommands{{
      .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},
      .Batch = {"the bytes saving would write, as they stand at that point", 6},
      .Run = RunCat},
+    {.Name = "merge",
+     .Kind = kWriting,
+     .Words = "SOURCE",
+     .Line = {"[--dry-run] [OPT]",
+              "write every entry of SOURCE (- reads standard input) into FILE, save once"},
+     .Run = RunMerge},
     {.Name = "dump",
      .Words = "[SECTION]",
      .Formats = "ini|lines|sh|json",

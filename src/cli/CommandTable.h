@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,8 @@ struct TCommandStep {
     const std::function<void()>& Save;  // the batch's save: writes the file now
     std::string_view Format = {};       // --format; empty: the command's own output
     bool Raw = false;                   // --raw: texts are bytes, never converted
+    bool DryRun = false;                // --dry-run: print what would change, write nothing
+    std::istream* In = nullptr;         // standard input, for a word "-" that reads it
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and

@@ -315,6 +315,12 @@ TStepResult PrintValueFormatted(TCommandStep& step, const std::string& value) {
     return TStepResult::Unchanged;
 }
 
+void PrintDiffLines(TCommandStep& step, const std::vector<TDocumentDifference>& differences) {
+    const TShownFn shown = [&step](std::string_view text) { return step.Out.Shown(text); };
+    for (const TDocumentDifference& d : differences)
+        step.Out.Given(DiffLine(ShownDifference(d, false, shown, shown)));
+}
+
 TStepResult RunDiff(TCommandStep& step) {
     const std::string& path = step.Words[0];
     if (path == "-") throw Exception("diff reads standard input only as FILE, not as OTHER");

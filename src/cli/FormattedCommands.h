@@ -4,6 +4,9 @@
 // (CommandTable.cpp) point at them.
 
 #include <string>
+#include <vector>
+
+#include "ini/DocumentDiff.h"
 
 struct TCommandStep;
 enum class TStepResult;
@@ -20,3 +23,9 @@ TStepResult PrintSectionsFormatted(TCommandStep& step);
 TStepResult PrintKeysFormatted(TCommandStep& step);
 TStepResult PrintLinesFormatted(TCommandStep& step);
 TStepResult PrintValueFormatted(TCommandStep& step, const std::string& value);
+
+// The differences between two versions of step's document, in diff's text lines.
+void PrintDiffLines(TCommandStep& step, const std::vector<TDocumentDifference>& differences);
+
+// merge FILE SOURCE: every entry of SOURCE written into the document (see MergeCommand.cpp).
+TStepResult RunMerge(TCommandStep& step);
