@@ -181,7 +181,8 @@ bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out, const std::function<
             throw Exception(Format("line %d: section '%s' not found",
                                    {command.Line, EscapeText(output.Shown(command.Args[0]))}));
         }
-        TCommandStep step{doc, command.Args, command.Number, output, false, save};
+        TCommandStep step{doc,  command.Args, command.Number, output, false,
+                          save, {},           false,          false,  nullptr};
         switch (command.Command->Run(step)) {
             case TStepResult::Changed:
                 changed = true;
@@ -191,6 +192,7 @@ bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out, const std::function<
                 break;
             case TStepResult::Unchanged:
             case TStepResult::KeyMissing:
+            case TStepResult::Differs:
                 break;
         }
     }

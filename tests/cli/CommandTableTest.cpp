@@ -28,7 +28,7 @@ std::vector<std::string> WordsAtColumn(const std::string& text, std::size_t colu
 TEST(CommandTable, TheCommandLineUsageListsEachCommandOnceInOrder) {
     EXPECT_EQ(WordsAtColumn(CommandLineUsage(), 2),
               (std::vector<std::string>{"sections", "keys", "lines", "get", "set", "del", "erase",
-                                        "normalize", "cat", "batch"}));
+                                        "normalize", "cat", "merge", "dump", "diff", "batch"}));
 }
 
 TEST(CommandTable, TheBatchUsageListsEachCommandOnceReadingLeftWritingRight) {
