@@ -52,6 +52,7 @@ struct TCommandLine {
     bool EditorFormat = false;  // save in the editor's format instead of keeping the layout
     bool Existing = false;
     bool Raw = false;
+    bool HashComments = false;  // lines starting with "#" are comments
     std::optional<std::string> Format;
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
@@ -85,7 +86,7 @@ struct TOptionSpec {
 };
 
 // In the order the usage lists them.
-constexpr std::array<TOptionSpec, 8> kOptions{{
+constexpr std::array<TOptionSpec, 9> kOptions{{
     {"--backup", "", "", kWriting | kScript,
      "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
      "--output); an existing .bak is never replaced",
@@ -126,6 +127,11 @@ constexpr std::array<TOptionSpec, 8> kOptions{{
          if (line.Format) throw TUsageError{"--format given twice"};
          line.Format = std::move(value);
      }},
+    {"--hash-comments", "", "", kAnyCommand,
+     "lines starting with # are comments, as lines starting with ; are (systemd\n"
+     "units, desktop files, my.cnf)",
+     "get --hash-comments my.cnf mysqld port",
+     [](TCommandLine& line, std::string) { line.HashComments = true; }},
     {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
      "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
 }};
@@ -334,6 +340,7 @@ TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
         }
     }
     TMemIniFile doc(standardInput ? std::string() : file);
+    doc.SetHashComments(line.HashComments);
     if (standardInput) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
     // Saving keeps the file's layout unless asked for the editor's format.
@@ -372,6 +379,7 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     }
     TBatchScript script;
     std::string error;
+    script.SetHashComments(line.HashComments);
     if (!script.Parse(ReadAll(in), error)) {
         err << kProgram << ": " << error << '\n';
         return CliError;
@@ -414,7 +422,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
 
     const std::vector<std::string>& a = line.Operands;
     const std::vector<std::string> given(a.begin() + 1, a.end());
-    const std::string refusal = RefuseStoredWords(command, given);
+    const std::string refusal = RefuseStoredWords(command, given, line.HashComments);
     if (!refusal.empty()) throw TRefusal{refusal};
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;

@@ -304,11 +304,15 @@ std::string_view TextWordRole(std::size_t i) {
     return i % 2 == 1 ? "key" : "value";
 }
 
-std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words) {
+std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words,
+                              bool hashComments) {
     if (!command.Stores) return {};
-    if (TextWordCount(command) <= 2) return RefuseUnstorableWords(words[0], words[1], nullptr);
+    if (TextWordCount(command) <= 2) {
+        return RefuseUnstorableWords(words[0], words[1], nullptr, hashComments);
+    }
     for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
-        std::string refusal = RefuseUnstorableWords(words[0], words[i], &words[i + 1]);
+        std::string refusal =
+            RefuseUnstorableWords(words[0], words[i], &words[i + 1], hashComments);
         if (!refusal.empty()) return refusal;
     }
     return {};

@@ -114,7 +114,8 @@ std::string_view TextWordRole(std::size_t i);
 // The refusal of the first word of a command that Stores which would not read back as it was
 // given (see RefuseUnstorableWords), further pairs included; empty when every word stores as
 // itself, or for any other command.
-std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words);
+std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words,
+                              bool hashComments = false);
 
 // Whether command takes format as the value of --format.
 bool TakesFormat(const TCliCommand& command, std::string_view format);

@@ -324,7 +324,8 @@ void PrintDiffLines(TCommandStep& step, const std::vector<TDocumentDifference>& 
 TStepResult RunDiff(TCommandStep& step) {
     const std::string& path = step.Words[0];
     if (path == "-") throw Exception("diff reads standard input only as FILE, not as OTHER");
-    const TMemIniFile other(path);
+    TMemIniFile other(path);
+    other.SetHashComments(step.Doc.HashComments());
     const std::vector<TDocumentDifference> differences = DiffDocuments(step.Doc, other);
 
     // Each document's texts are printed in its own character set's conversion.

@@ -31,9 +31,14 @@ struct TMergedEntry {
 
 TMemIniFile ReadSource(const TCommandStep& step) {
     const std::string& path = step.Words[0];
-    if (path != "-") return TMemIniFile(path);
+    if (path != "-") {
+        TMemIniFile source(path);
+        source.SetHashComments(step.Doc.HashComments());
+        return source;
+    }
     if (step.In == nullptr) throw Exception("merge cannot read SOURCE from standard input here");
     TMemIniFile source("");
+    source.SetHashComments(step.Doc.HashComments());
     source.LoadFromText(std::string(std::istreambuf_iterator<char>(*step.In), {}));
     return source;
 }
@@ -66,8 +71,8 @@ std::vector<TMergedEntry> CheckedEntries(const TMemIniFile& source, const TComma
             if (!HasNameValueSeparator(lines[j])) continue;
             TMergedEntry entry{section, Converted(from, to, "key", NameOfLine(lines[j])),
                                Converted(from, to, "value", ValueOfLine(lines[j]))};
-            const std::string refusal =
-                RefuseUnstorableWords(entry.Section, entry.Key, &entry.Value);
+            const std::string refusal = RefuseUnstorableWords(
+                entry.Section, entry.Key, &entry.Value, step.Doc.HashComments());
             if (!refusal.empty()) throw Exception(refusal);
             entries.push_back(std::move(entry));
         }
@@ -84,6 +89,7 @@ TStepResult RunMerge(TCommandStep& step) {
 
     // The document before, to tell what changed (and to print it with --dry-run).
     TMemIniFile before("");
+    before.SetHashComments(step.Doc.HashComments());
     before.LoadFromText(step.Doc.SaveToText());
     for (const std::string& section : sections) {
         if (section.empty()) throw Exception(RefuseUnstorableWords(section, "k", nullptr));

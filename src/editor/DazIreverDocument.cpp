@@ -127,6 +127,8 @@ void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
 std::unique_ptr<TMemIniFile> TfrmDazIrever::ReadDocument(const std::string& path) {
     const TFileStamp before = StampFile(path, false);
     auto document = TMemIniFile::CreateForPath(path);
+    // Before anything reads its sections: they are read with the comment rule of the option.
+    document->SetHashComments(IniOptions->HashComments);
     const TFileStamp after = StampFile(path, true);
     // A file that changed while it was read: what the document holds is not known, so the next
     // check counts the file as changed.
@@ -143,6 +145,7 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     ++FDocumentVersion;
     FDisplayMode = FIniFile->TextsAreUtf8() ? TTextMode::Utf8 : TTextMode::SingleByte;
     vlValues->SetTextMode(FDisplayMode);
+    vlValues->SetHashComments(FIniFile->HashComments());
     ShowFileForm();
 }
 
@@ -441,6 +444,7 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     FAskedStamp = TFileStamp();
     // Empty even when tmp.ini exists: the file is not read.
     auto document = TMemIniFile::CreateForPath(std::string());
+    document->SetHashComments(IniOptions->HashComments);
     document->ChangePath(FCurrentFile, false);
     AdoptDocument(std::move(document));
     lvSections->ClearItems();
@@ -476,6 +480,7 @@ void TfrmDazIrever::actOptionExecute() {
     frmOption.SetFontSize(IniOptions->FontSize);
     frmOption.Backup().setChecked(IniOptions->Backup);
     frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);
+    frmOption.HashComments().setChecked(IniOptions->HashComments);
     frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
     frmOption.Associate().setChecked(IniOptions->EnableAssociate);
     frmOption.SetAssociateList(IniOptions->AssociateList);
@@ -486,11 +491,16 @@ void TfrmDazIrever::actOptionExecute() {
     IniOptions->EnableAssociate = frmOption.Associate().isChecked();
     IniOptions->Backup = frmOption.Backup().isChecked();
     IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
+    const bool hashChanged = IniOptions->HashComments != frmOption.HashComments().isChecked();
+    IniOptions->HashComments = frmOption.HashComments().isChecked();
     IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
     IniOptions->ExternalEditor = frmOption.GetExternalEditor();
     IniOptions->AssociateList = frmOption.GetAssociateList();
     ApplyFont();
     FOptionsChanged = true;
+    // The open file is read again with the new comment rule when nothing of it is unsaved;
+    // otherwise the rule holds from the next file opened.
+    if (hashChanged && !FModified && !FIsNew && FileExists(FCurrentFile)) ReloadDocument();
 }
 
 // ---- Recent files ----------------------------------------------------------------------------

@@ -21,6 +21,8 @@ const QString TValueListEditor::EqualsInKeyMessage =
     QStringLiteral("Key may not contain equals sign (\"=\")");
 const QString TValueListEditor::CommentOrHeaderKeyMessage =
     QStringLiteral("A key cannot start with ';' or '['");
+const QString TValueListEditor::HashKeyMessage =
+    QStringLiteral("A key cannot start with '#' while lines starting with # are comments");
 
 namespace {
 
@@ -125,7 +127,7 @@ void TValueListEditor::SetStrings(TStringList lines) {
 }
 
 int TValueListEditor::InsertRow(const std::string& key, const std::string& value, bool append) {
-    const QString refusal = KeyRefusal(key);
+    const QString refusal = KeyRefusal(key, FHashComments);
     if (!refusal.isEmpty()) {
         Refuse(refusal);
         return -1;
@@ -382,7 +384,7 @@ void TValueListEditor::DropEdit() {
 }
 
 void TValueListEditor::EditorTextEdited(const QString& text) {
-    QString refusal = FCol == 0 ? KeyRefusal(FModel->Encode(text)) : QString();
+    QString refusal = FCol == 0 ? KeyRefusal(FModel->Encode(text), FHashComments) : QString();
     if (refusal.isEmpty() &&
         (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) {
         refusal = kLineBreakMessage;
@@ -547,15 +549,17 @@ void TValueListEditor::UpdateRowHeight() {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-QString TValueListEditor::KeyRefusal(std::string_view key) {
+QString TValueListEditor::KeyRefusal(std::string_view key, bool hashComments) {
     // The key rules of the file format; blanks around a key are left to the reading's trim (a
     // refusal as typed would stop every key with a blank in it half-way).
-    switch (CheckStoredWord(TWordRole::Key, key)) {
+    switch (CheckStoredWord(TWordRole::Key, key, hashComments)) {
         case TWordRefusal::EqualsInKey:
             return EqualsInKeyMessage;
         case TWordRefusal::KeyComment:
         case TWordRefusal::KeyBracket:
             return CommentOrHeaderKeyMessage;
+        case TWordRefusal::KeyHashComment:
+            return HashKeyMessage;
         case TWordRefusal::LineBreak:
             return kLineBreakMessage;
         default:

@@ -129,6 +129,8 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
         MakeCheck(TabSheet1, "chkLoadLastFile", "Load Last File on Startup", 16, 64, 169);
     chkBackup = MakeCheck(TabSheet1, "chkBackup", "Backup", 16, 88, 97);
     chkKeepLayout = MakeCheck(TabSheet1, "chkKeepLayout", "Keep comments and layout", 120, 88, 217);
+    chkHashComments =
+        MakeCheck(TabSheet1, "chkHashComments", "Lines starting with # are comments", 16, 108, 297);
     auto* lbl1 = new QLabel(QStringLiteral("external editor"), TabSheet1);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->move(8, 128);
@@ -150,10 +152,22 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
 
     // Tab order: the page control's tabs, the Setup page, the Association page (a hidden page
     // is skipped), then Cancel and OK.
-    QWidget* const order[] = {
-        PageControl1->tabBar(), edtFontName,     seFontSize, btn1,         chkBackup,
-        chkKeepLayout,          chkLoadLastFile, edt1,       btn2,         lv1,
-        chkAssociate,           btnAdd,          btnRemove,  btnCancelBtn, btnOKBtn};
+    QWidget* const order[] = {PageControl1->tabBar(),
+                              edtFontName,
+                              seFontSize,
+                              btn1,
+                              chkBackup,
+                              chkKeepLayout,
+                              chkHashComments,
+                              chkLoadLastFile,
+                              edt1,
+                              btn2,
+                              lv1,
+                              chkAssociate,
+                              btnAdd,
+                              btnRemove,
+                              btnCancelBtn,
+                              btnOKBtn};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }

@@ -49,6 +49,7 @@ public:
 
     QCheckBox& Backup() const { return *chkBackup; }
     QCheckBox& KeepLayout() const { return *chkKeepLayout; }
+    QCheckBox& HashComments() const { return *chkHashComments; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
     QCheckBox& Associate() const { return *chkAssociate; }
 
@@ -86,6 +87,7 @@ private:
     QCheckBox* chkLoadLastFile = nullptr;
     QCheckBox* chkBackup = nullptr;
     QCheckBox* chkKeepLayout = nullptr;
+    QCheckBox* chkHashComments = nullptr;
     QLineEdit* edt1 = nullptr;
     QPushButton* btn2 = nullptr;
     QCheckBox* chkAssociate = nullptr;

@@ -157,4 +157,18 @@ TEST_F(CliKeepLayoutTest, NoByteIsDroppedSilently) {
     }
 }
 
+// --hash-comments reads "#" lines as comments; a key that would read back as one is refused.
+TEST_F(CliKeepLayoutTest, HashCommentsOnRequest) {
+    WriteBytes(File, "[mysqld]\n# port = 3306\nport=3307\n");
+    EXPECT_EQ(Run({"keys", "@FILE", "mysqld"}).Out, "# port\nport\n");
+    EXPECT_EQ(Run({"keys", "--hash-comments", "@FILE", "mysqld"}).Out, "port\n");
+    const TCliResult refused = Run({"set", "--hash-comments", "@FILE", "mysqld", "#k", "v"});
+    EXPECT_EQ(refused.Exit, CliError);
+    EXPECT_EQ(refused.Err,
+              "dazirever-cli: key '#k' cannot be stored: a key starting with '#' "
+              "reads back as a comment and is lost\n");
+    ASSERT_EQ(Run({"set", "--hash-comments", "@FILE", "mysqld", "port", "3308"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File), "[mysqld]\n# port = 3306\nport=3308\n");
+}
+
 }  // namespace

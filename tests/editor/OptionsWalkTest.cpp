@@ -212,6 +212,27 @@ private slots:
                              "EnableAssociate=1\r\nKeepLayout=0\r\n\r\n"));
     }
 
+    // "Lines starting with # are comments": stored, and the open file (nothing unsaved) is
+    // read again with the rule, so a commented-out setting no longer shows as a key.
+    void hashCommentsApplyToTheOpenFile() {
+        TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
+        const std::string path = f.Write("my.cnf", "[mysqld]\n# port = 3306\nport=3307\n");
+        TfrmDazIrever& w = f.Start({path});
+        const TWindowDriver ui(w);
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"# port=3306", "port=3307"}));
+        RunOptions(f, [](QDialog& dialog) {
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "chkHashComments"), Qt::LeftButton);
+            QTest::mouseClick(&Child<QAbstractButton>(dialog, "btnOKBtn"), Qt::LeftButton);
+        });
+        QVERIFY(IniOptions->HashComments);
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"port=3307"}));
+        QVERIFY(!w.Modified());
+        QVERIFY(w.close());
+        QVERIFY(ReadBytes(f.File("Options.ini")).find("\r\nHashComments=1\r\n") !=
+                std::string::npos);
+    }
+
     void okWithoutChangesStillWalksAndMarksTheSettings() {
         TEditorFixture f;
         f.EditorFormat = false;  // the settings as Options.ini gives them
