@@ -17,6 +17,7 @@
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "editor/DazIreverForm.h"
+#include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
@@ -147,6 +148,16 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     vlValues->SetTextMode(FDisplayMode);
     vlValues->SetHashComments(FIniFile->HashComments());
     ShowFileForm();
+    // With the editor's format, say once per file how many lines a save would drop.
+    if (FCurrentFile != FNoticeFile) {
+        FNoticeFile = FCurrentFile;
+        const std::uint64_t dropped = KeepsLayout() ? 0 : FIniFile->DroppedLineCount();
+        if (dropped > 0) {
+            pnlLayoutNotice->ShowFor(dropped);
+        } else {
+            pnlLayoutNotice->hide();
+        }
+    }
 }
 
 void TfrmDazIrever::OpenFile(const std::string& path) {
@@ -491,6 +502,7 @@ void TfrmDazIrever::actOptionExecute() {
     IniOptions->EnableAssociate = frmOption.Associate().isChecked();
     IniOptions->Backup = frmOption.Backup().isChecked();
     IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
+    if (IniOptions->KeepLayout) pnlLayoutNotice->hide();
     const bool hashChanged = IniOptions->HashComments != frmOption.HashComments().isChecked();
     IniOptions->HashComments = frmOption.HashComments().isChecked();
     IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();

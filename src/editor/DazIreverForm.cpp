@@ -23,11 +23,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <functional>
 #include <utility>
 
 #include "about/AboutForm.h"
+#include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
@@ -284,9 +286,17 @@ void TfrmDazIrever::CreateControls() {
     lvSections = new TSectionListView(spl1);
     lvSections->setObjectName("lvSections");
     auto* right = new QWidget(spl1);
-    auto* rightLayout = new QHBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+    pnlLayoutNotice = new TLayoutNoticeBar(right);
+    rightColumn->addWidget(pnlLayoutNotice);
+    connect(pnlLayoutNotice, &TLayoutNoticeBar::keepRequested, this, [this] {
+        IniOptions->KeepLayout = true;
+        FOptionsChanged = true;
+    });
+    auto* rightLayout = new QHBoxLayout;
+    rightColumn->addLayout(rightLayout, 1);
     vlValues = new TValueListEditor(right);
     vlValues->setObjectName("vlValues");
     mmo1 = new QPlainTextEdit(right);

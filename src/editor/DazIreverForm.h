@@ -40,6 +40,7 @@ class QToolButton;
 class TAssociation;
 class TSectionListView;
 class TValueListEditor;
+class TLayoutNoticeBar;
 class TfrmFindReplace;
 
 // What the main window needs from its surroundings; tests give their own.
@@ -321,6 +322,10 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
+    // Above the grid: what a save in the editor's format would drop from the file.
+    TLayoutNoticeBar* pnlLayoutNotice = nullptr;
+    // The file the notice was last decided for: it shows once per file.
+    std::string FNoticeFile;
     QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
     QMenu* pmSections = nullptr;
     QMenu* pmSectionValues = nullptr;

@@ -254,6 +254,28 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     }
 }
 
+std::uint64_t TMemIniFile::DroppedLineCount() const {
+    if (!FText) return 0;
+    const char* const text = FText->Data.get();
+    const char* const end = text + FText->Size;
+    const char* p = text;
+    if (FEncoding == TFileEncoding::Utf8Bom) p += kByteOrderMark.size();
+    const char* const prologueEnd = text + std::min<std::uint64_t>(FPrologueEnd, FText->Size);
+    TLineBreakFinder breaks(p, end);
+    std::uint64_t dropped = 0;
+    while (p < end) {
+        const char* const lineEnd = breaks.Next(p);
+        const char* first = p;
+        while (first < lineEnd && IsBlank(*first))
+            ++first;
+        if (p < prologueEnd || first == lineEnd || IsCommentStart(*first, FHashComments)) {
+            ++dropped;
+        }
+        p = PastBreak(lineEnd, end);
+    }
+    return dropped;
+}
+
 std::string_view TMemIniFile::Body(std::size_t section) const {
     const TSectionOrigin& origin = FOrigins[section];
     const char* const text = FText->Data.get();

@@ -233,6 +233,37 @@ private slots:
                 std::string::npos);
     }
 
+    // With "Keep comments and layout" off, a file with comment and blank lines gets a notice
+    // above the grid, once; "Keep them" turns the option on, and the save keeps them.
+    void theEditorsFormatNoticeOffersToKeepComments() {
+        TEditorFixture f;
+        f.EditorFormat = false;
+        f.Write("Options.ini", "[Options]\nKeepLayout=0\n");
+        const std::string path =
+            f.Write("php.ini", "; top\n\n[PHP]\n; the limit\nmemory_limit = 128M\n");
+        const std::string plain = f.Write("plain.ini", "[A]\nk=v\n");
+        TfrmDazIrever& w = f.Start({path});
+        QFrame& bar = *w.findChild<QFrame*>("pnlLayoutNotice");
+        QPushButton& keep = *bar.findChild<QPushButton*>("btnKeepLayout");
+        QVERIFY(bar.isVisible());
+        QCOMPARE(bar.findChild<QLabel*>("lblNotice")->text(),
+                 QString("Saving in the editor's format drops this file's 3 comment and blank "
+                         "lines."));
+        keep.setFocus();
+        QTest::keyClick(&keep, Qt::Key_Escape);
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!IniOptions->KeepLayout);
+        w.OpenFile(plain);
+        QVERIFY(!bar.isVisible());
+        w.OpenFile(path);
+        QVERIFY(bar.isVisible());
+        QTest::mouseClick(&keep, Qt::LeftButton);
+        QVERIFY(!bar.isVisible());
+        QVERIFY(IniOptions->KeepLayout);
+        QVERIFY(w.close());
+        QVERIFY(ReadBytes(f.File("Options.ini")).find("KeepLayout=1") != std::string::npos);
+    }
+
     void okWithoutChangesStillWalksAndMarksTheSettings() {
         TEditorFixture f;
         f.EditorFormat = false;  // the settings as Options.ini gives them
