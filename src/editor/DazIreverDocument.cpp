@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -33,14 +34,30 @@
 
 namespace {
 
-const QString kIniFilter = "IniFiles(*.ini)|*.ini";
-
 // The extension of path: from the last "." after the last "/", the dot included.
 std::string ExtractFileExt(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
+}
+
+// The file dialogs' filter: the extensions this program opens (ini, and those of the
+// association list), then every file.
+QString FileFilter() {
+    QStringList patterns{QStringLiteral("*.ini")};
+    if (IniOptions) {
+        const TStringList& list = IniOptions->AssociateList;
+        for (int i = 0; i < list.Count(); ++i) {
+            QString ext = QString::fromUtf8(list.NameOf(i)).trimmed().toLower();
+            if (ext.startsWith('.')) ext.remove(0, 1);
+            const QString pattern = "*." + ext;
+            static const QRegularExpression kPlain(QStringLiteral("^[a-z0-9_+-]+$"));
+            if (kPlain.match(ext).hasMatch() && !patterns.contains(pattern)) patterns << pattern;
+        }
+    }
+    return QStringLiteral("INI files (%1)|%2|All files (*)|*")
+        .arg(patterns.join(' '), patterns.join(';'));
 }
 
 constexpr const char* kChangedOnDisk =
@@ -172,9 +189,15 @@ void TfrmDazIrever::ShowDocument() {
     SetModified(false);
 }
 
+// Where the file dialogs start: the current file's folder (none for an untitled document).
+QString TfrmDazIrever::DialogFolder() const {
+    if (FIsNew || FCurrentFile.empty()) return QString();
+    return PathToDisplay(DirectoryOf(AbsolutePath(FCurrentFile))) + "/";
+}
+
 void TfrmDazIrever::actOpenExecute() {
-    QString fileName;
-    if (FDialogs.OpenFileName(this, kIniFilter, fileName)) {
+    QString fileName = DialogFolder();
+    if (FDialogs.OpenFileName(this, FileFilter(), fileName)) {
         OpenFile(QFile::encodeName(fileName).toStdString());
     }
 }
@@ -229,13 +252,14 @@ void TfrmDazIrever::SaveFile() {
     if (FIsNew) {
         // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
         // is no place for the user's work.
-        QString fileName;
+        QString fileName = DialogFolder();
         std::string chosen;
         for (;;) {
-            if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
+            if (!FDialogs.SaveFileName(this, FileFilter(), fileName)) return;
             const std::string typed = QFile::encodeName(fileName).toStdString();
             chosen = typed;
-            if (ExtractFileExt(chosen) != ".ini") chosen += ".ini";
+            // Only a name without an extension gets ".ini": "override.conf" is written as typed.
+            if (ExtractFileExt(chosen).empty()) chosen += ".ini";
             // The dialog asked about the name it gave back; the name written may have ".ini"
             // appended, and an existing file of that name is replaced only when confirmed.
             if (chosen == typed || !FileExists(chosen) || ConfirmReplace(chosen)) break;
@@ -261,7 +285,16 @@ void TfrmDazIrever::SaveFile() {
     if (!WriteDocument(backup, !savingAs)) return;
     SetModified(false);
     SetNewDocument(false);
+    ShowSaved();
     if (recentListError) std::rethrow_exception(recentListError);
+}
+
+// "Saved" in the first status panel for a few seconds, unless something else is said meanwhile.
+void TfrmDazIrever::ShowSaved() {
+    SetStatus(QStringLiteral("Saved"));
+    QTimer::singleShot(kSavedNoticeMs, this, [this] {
+        if (StatusText(0) == QStringLiteral("Saved")) SetStatus(QString());
+    });
 }
 
 // Writes the document in the style the options choose: the editor's format, or its own layout.

@@ -625,6 +625,15 @@ void TfrmDazIrever::actCloseExecute() {
 }
 
 void TfrmDazIrever::ExternalEditor1Click() {
+    if (IniOptions->ExternalEditor.empty()) {
+        // Nothing to start: say so, and offer the place where one is set.
+        if (FDialogs.MessageBox("No external editor is set. Choose one in Options now?",
+                                "Confirm", TMsgButtons::YesNo, TMsgIcon::Question,
+                                TMsgResult::Yes) == TMsgResult::Yes) {
+            actOptionExecute();
+        }
+        return;
+    }
     // An absolute path, so that no document name (one starting with "-", say) reads as an
     // option of that program.
     FShell.OpenProgram(IniOptions->ExternalEditor, AbsolutePath(FIniFile->Path()));

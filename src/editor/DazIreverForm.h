@@ -80,6 +80,9 @@ public:
     QString StatusText(int panel) const;
     TTextMode DisplayMode() const { return FDisplayMode; }
 
+    // How long "Saved" stays in the status bar after a save.
+    static constexpr int kSavedNoticeMs = 4000;
+
     // Opens path as the document, after offering to save the current one.
     void OpenFile(const std::string& path);
 
@@ -201,6 +204,8 @@ private:
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
+    QString DialogFolder() const;
+    void ShowSaved();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
     // only their own lines in place.

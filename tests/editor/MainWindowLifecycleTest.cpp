@@ -192,7 +192,9 @@ private slots:
         ui.Key(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!w.Modified());
         QCOMPARE(ui.Title(), Q(a) + " - Daz Irever");
-        QCOMPARE(ui.Status(), QString());
+        // "Saved" for a few seconds, then the panel is empty again.
+        QCOMPARE(ui.Status(), QString("Saved"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.Status(), QString(), TfrmDazIrever::kSavedNoticeMs + 2000);
         QVERIFY(!ui.Button("btnSave").isEnabled());
         QCOMPARE(ReadBytes(a),
                  SavedText({{"A", "k", "3"}, {"A", "name", "alpha"}, {"B", "x", "y"}}));
@@ -348,8 +350,25 @@ private slots:
         const auto calls = f.Dialogs.Calls();
         QCOMPARE(calls.size(), std::size_t{1});
         QCOMPARE(calls[0].Kind, TDialogKind::OpenFileName);
-        QCOMPARE(calls[0].Filter, QString("IniFiles(*.ini)|*.ini"));
+        QCOMPARE(calls[0].Filter, QString("INI files (*.ini)|*.ini|All files (*)|*"));
+        // The dialog starts in the current document's folder.
+        QCOMPARE(calls[0].FileName, Q(f.Dir()) + "/");
         QVERIFY(w.Modified());
+    }
+
+    // The filter lists the extensions this program opens (the association list), then all
+    // files.
+    void theFileFilterListsTheExtensionsThisProgramOpens() {
+        TEditorFixture f;
+        f.Write("Options.ini", "[Associate List]\nini=-1\nconf=0\nCONF=0\nservice=-1\nbad ext=0\n");
+        const TWindowDriver ui(f.Start());
+        f.Dialogs.CancelOpenFile();
+        ui.Key(Qt::Key_O, Qt::ControlModifier);
+        const auto calls = f.Dialogs.CallsOf(TDialogKind::OpenFileName);
+        QCOMPARE(calls.size(), std::size_t{1});
+        QCOMPARE(calls[0].Filter,
+                 QString("INI files (*.ini *.conf *.service)|*.ini;*.conf;*.service|All files (*)|*"));
+        QCOMPARE(calls[0].FileName, QString());
     }
 
     // Yes for the untitled document goes through the save-as dialog.
@@ -409,10 +428,11 @@ private slots:
                                       << "report.ini";
         QTest::newRow(".ini") << "report.ini"
                               << "report.ini";
+        // Only a name without an extension gets ".ini": the typed name is the file written.
         QTest::newRow("upper case .INI") << "REPORT.INI"
-                                         << "REPORT.INI.ini";
-        QTest::newRow("other extension") << "notes.txt"
-                                         << "notes.txt.ini";
+                                         << "REPORT.INI";
+        QTest::newRow("other extension") << "override.conf"
+                                         << "override.conf";
         QTest::newRow("dot only in the folder") << "conf.d/report"
                                                 << "conf.d/report.ini";
         // A file that save-as replaces keeps its old content under ".bak", as any save does.
@@ -435,7 +455,7 @@ private slots:
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
         const auto dialogs = f.Dialogs.CallsOf(TDialogKind::SaveFileName);
         QCOMPARE(dialogs.size(), std::size_t{1});
-        QCOMPARE(dialogs[0].Filter, QString("IniFiles(*.ini)|*.ini"));
+        QCOMPARE(dialogs[0].Filter, QString("INI files (*.ini)|*.ini|All files (*)|*"));
         const std::string path = f.File(written.toStdString());
         QCOMPARE(ReadBytes(path), SavedText({{"S", " ", ""}}));
         QCOMPARE(w.CurrentFile(), path);
