@@ -521,6 +521,7 @@ void TfrmDazIrever::actOptionExecute() {
     if (!association) return;
     TfrmOption frmOption(FDialogs, *association);
     frmOption.SetFontName(IniOptions->FontName);
+    frmOption.SetCurrentFont(FEditorFont->family());
     frmOption.SetFontSize(IniOptions->FontSize);
     frmOption.Backup().setChecked(IniOptions->Backup);
     frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);

@@ -285,6 +285,7 @@ void TfrmDazIrever::CreateControls() {
 
     lvSections = new TSectionListView(spl1);
     lvSections->setObjectName("lvSections");
+    lvSections->setAccessibleName(QStringLiteral("Sections"));
     auto* right = new QWidget(spl1);
     auto* rightColumn = new QVBoxLayout(right);
     rightColumn->setContentsMargins(0, 0, 0, 0);
@@ -404,6 +405,7 @@ void TfrmDazIrever::CreateMenus() {
 void TfrmDazIrever::CreateToolBar() {
     tlb1 = addToolBar("tlb1");
     tlb1->setObjectName("tlb1");
+    tlb1->setAccessibleName(QStringLiteral("Toolbar"));
     tlb1->setMovable(false);
     tlb1->setFloatable(false);
     tlb1->setIconSize(QSize(16, 16));
@@ -414,6 +416,9 @@ void TfrmDazIrever::CreateToolBar() {
         tlb1->addAction(action);
         QWidget* widget = tlb1->widgetForAction(action);
         widget->setObjectName(name);
+        // Icon-only: the command's name is the button's, its hint (or name) describes it.
+        const QString hint = action->toolTip().isEmpty() ? action->text() : action->toolTip();
+        widget->setAccessibleDescription(QString(hint).remove('&'));
         return qobject_cast<QToolButton*>(widget);
     };
     const auto ownButton = [this, &button, noToolTip](const char* name, const QString& caption,
@@ -627,8 +632,8 @@ void TfrmDazIrever::actCloseExecute() {
 void TfrmDazIrever::ExternalEditor1Click() {
     if (IniOptions->ExternalEditor.empty()) {
         // Nothing to start: say so, and offer the place where one is set.
-        if (FDialogs.MessageBox("No external editor is set. Choose one in Options now?",
-                                "Confirm", TMsgButtons::YesNo, TMsgIcon::Question,
+        if (FDialogs.MessageBox("No external editor is set. Choose one in Options now?", "Confirm",
+                                TMsgButtons::YesNo, TMsgIcon::Question,
                                 TMsgResult::Yes) == TMsgResult::Yes) {
             actOptionExecute();
         }

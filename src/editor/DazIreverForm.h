@@ -205,6 +205,7 @@ private:
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
     QString DialogFolder() const;
+    void NameWorkAreas();
     void ShowSaved();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change

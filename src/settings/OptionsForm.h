@@ -48,6 +48,8 @@ public:
     TStringList GetAssociateList() const;
 
     QCheckBox& Backup() const { return *chkBackup; }
+    // The family of the font in use, shown in the font field while no font name is set.
+    void SetCurrentFont(const QString& family);
     QCheckBox& KeepLayout() const { return *chkKeepLayout; }
     QCheckBox& HashComments() const { return *chkHashComments; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
