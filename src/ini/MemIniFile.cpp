@@ -895,7 +895,8 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         const std::string_view name = FSectionNames.FItems[s].View();
         if (nameAsRead(s, header.Begin, header.ContentEnd) || open == nullptr ||
             close - 1 <= open ||
-            std::string_view(open + 1, static_cast<std::size_t>(close - 1 - (open + 1))) == name) {
+            TrimBlanks(std::string_view(
+                open + 1, static_cast<std::size_t>(close - 1 - (open + 1)))) == name) {
             put(Span(header.Begin, header.End));
             return;
         }

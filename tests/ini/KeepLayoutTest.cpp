@@ -412,3 +412,17 @@ TEST(KeepLayout, HashCommentsAreCommentsWhenAsked) {
         EXPECT_EQ(ini.SaveToText(), c.Editor) << c.Hash;
     }
 }
+
+// A header with blanks inside its brackets is its section's name as read: an edit of the section
+// leaves the header alone; a rename writes the new name between the brackets.
+TEST(KeepLayout, HeadersWithInnerBlanksStayUnlessRenamed) {
+    const std::string text = "  [ A ]  \r\nk=1\r\n[ ]\r\nx=2\r\n";
+    TMemIniFile ini("");
+    ini.LoadFromText(text);
+    ini.SetKeepLayout(true);
+    ini.WriteString("A", "k", "2");
+    ini.WriteString("", "x", "3");
+    EXPECT_EQ(ini.SaveToText(), "  [ A ]  \r\nk=2\r\n[ ]\r\nx=3\r\n");
+    ini.RenameSectionAt(0, "B");
+    EXPECT_EQ(ini.SaveToText(), "  [B]  \r\nk=2\r\n[ ]\r\nx=3\r\n");
+}
