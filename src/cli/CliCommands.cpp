@@ -458,9 +458,10 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TSaver saver(doc, line, target, out);
     TCommandOutput output(out, shown, false);
     const std::function<void()> save = [&saver] { saver.Save(); };
-    TCommandStep step{
-        doc,      words,       0,  output, line.Existing, save, line.Format.value_or(""),
-        line.Raw, line.DryRun, &in};
+    // The step keeps a view of the format: the text lives here, not in a temporary.
+    const std::string format = line.Format.value_or("");
+    TCommandStep step{doc,  words,  0,        output,      line.Existing,
+                      save, format, line.Raw, line.DryRun, &in};
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
