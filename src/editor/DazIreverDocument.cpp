@@ -180,7 +180,10 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
 void TfrmDazIrever::OpenFile(const std::string& path) {
     const THold hold(FDiskCheckHold);
     CommitPendingEdits();
-    if (QuerySave() && LoadFile(path)) ShowDocument();
+    if (QuerySave() && LoadFile(path)) {
+        ShowDocument();
+        FitKeyColumn();
+    }
 }
 
 void TfrmDazIrever::ShowDocument() {

@@ -9,7 +9,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -281,6 +283,7 @@ void TfrmDazIrever::CreateControls() {
     spl1->setObjectName("spl1");
     spl1->setHandleWidth(3);
     spl1->setChildrenCollapsible(false);
+    connect(spl1, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
     layout->addWidget(spl1);
 
     lvSections = new TSectionListView(spl1);
@@ -300,6 +303,10 @@ void TfrmDazIrever::CreateControls() {
     rightColumn->addLayout(rightLayout, 1);
     vlValues = new TValueListEditor(right);
     vlValues->setObjectName("vlValues");
+    connect(vlValues->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int) {
+                if (column == 0 && !FFittingKeyColumn) FKeyColumnResized = true;
+            });
     mmo1 = new QPlainTextEdit(right);
     mmo1->setObjectName("mmo1");
     mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -689,6 +696,7 @@ void TfrmDazIrever::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    RememberWindow();
     // Settings that cannot be written are reported; the window closes all the same.
     RunReportingErrors(FDialogs, [this] { SaveOptionsIfChanged(); });
     event->accept();
@@ -711,8 +719,82 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
                 static_cast<TStatusPanel*>(panel)->AllowShrinking();
         }
     }
-    resize(designed.shrunkBy(frame));
-    CenterOnScreen(*this);
+    if (!RestoreWindow()) {
+        resize(designed.shrunkBy(frame));
+        CenterOnScreen(*this);
+    }
+    FStartGeometry = geometry();
+    FStartMaximized = isMaximized();
+    if (!FIsNew) FitKeyColumn();
+}
+
+bool TfrmDazIrever::RestoreWindow() {
+    if (!IniOptions) return false;
+    const TIniOptions& o = *IniOptions;
+    if (o.SplitterPosition > 0) {
+        const int total = spl1->width();
+        spl1->setSizes({o.SplitterPosition, std::max(total - o.SplitterPosition, 1)});
+    }
+    if (o.KeyColumnWidth > 0) SetKeyColumnWidth(o.KeyColumnWidth);
+    if (o.WindowWidth <= 0 || o.WindowHeight <= 0) return false;
+    const QRect kept(o.WindowLeft, o.WindowTop, o.WindowWidth, o.WindowHeight);
+    // The place only when the whole window is on one screen now (a screen may have gone).
+    bool fits = false;
+    for (const QScreen* each : QGuiApplication::screens())
+        fits = fits || each->availableGeometry().contains(kept);
+    if (fits) {
+        setGeometry(kept);
+    } else {
+        resize(kept.size());
+        CenterOnScreen(*this);
+    }
+    if (o.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void TfrmDazIrever::RememberWindow() {
+    if (!IniOptions || !FPlaced) return;
+    TIniOptions& o = *IniOptions;
+    const bool maximized = isMaximized();
+    const QRect normal = maximized ? normalGeometry() : geometry();
+    if (maximized != FStartMaximized || (!maximized && normal != FStartGeometry)) {
+        if (normal.isValid()) {
+            o.WindowLeft = normal.left();
+            o.WindowTop = normal.top();
+            o.WindowWidth = normal.width();
+            o.WindowHeight = normal.height();
+        }
+        o.WindowMaximized = maximized;
+        FOptionsChanged = true;
+    }
+    if (FSplitterMoved && !spl1->sizes().isEmpty()) {
+        o.SplitterPosition = spl1->sizes().front();
+        FOptionsChanged = true;
+    }
+    if (FKeyColumnResized) {
+        o.KeyColumnWidth = vlValues->horizontalHeader()->sectionSize(0);
+        FOptionsChanged = true;
+    }
+}
+
+void TfrmDazIrever::SetKeyColumnWidth(int width) {
+    FFittingKeyColumn = true;
+    vlValues->horizontalHeader()->resizeSection(0, width);
+    FFittingKeyColumn = false;
+}
+
+void TfrmDazIrever::FitKeyColumn() {
+    // The rows a user sees first decide: measuring a million keys would stall the opening.
+    constexpr int kRowsLooked = 500;
+    const TStringList& rows = vlValues->Strings();
+    const QFontMetrics metrics(vlValues->font());
+    int widest = 0;
+    for (int i = 0; i < rows.Count() && i < kRowsLooked; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(ToDisplay(rows.NameOf(i))));
+    const int wanted = widest + 2 * metrics.averageCharWidth() + 8;
+    const int limit = std::max(vlValues->viewport()->width() / 2, 40);
+    const int current = vlValues->horizontalHeader()->sectionSize(0);
+    if (wanted > current) SetKeyColumnWidth(std::min(wanted, limit));
 }
 
 void TfrmDazIrever::dragEnterEvent(QDragEnterEvent* event) {

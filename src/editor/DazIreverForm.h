@@ -206,6 +206,13 @@ private:
     void WriteBackMemo();
     QString DialogFolder() const;
     void NameWorkAreas();
+    // Puts the window where Options.ini says it was left (when that fits a screen).
+    bool RestoreWindow();
+    // Notes the window's place in the options when it changed.
+    void RememberWindow();
+    // Widens the Key column to the longest key of the rows shown first (up to half the grid).
+    void FitKeyColumn();
+    void SetKeyColumnWidth(int width);
     void ShowSaved();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
@@ -380,6 +387,13 @@ private:
     bool FClipboardHasText = false;
     // The window was placed on the screen at its first showing.
     bool FPlaced = false;
+    // The window's place as it started (restored or designed), and whether the user moved the
+    // splitter or resized the Key column since: only what changed is kept in Options.ini.
+    QRect FStartGeometry;
+    bool FStartMaximized = false;
+    bool FSplitterMoved = false;
+    bool FKeyColumnResized = false;
+    bool FFittingKeyColumn = false;
 };
 
 // The main window of the running program.

@@ -63,6 +63,17 @@ public:
     // Lines starting with "#" are comments in the documents opened, as ";" lines are. Key
     // "HashComments" after KeepLayout; off by default, written once it is on or present.
     bool HashComments = false;
+    // The main window as it was left: outer size and place (0: none kept, the designed size is
+    // used), maximized, the section list's width and the Key column's width. Keys "WindowLeft",
+    // "WindowTop", "WindowWidth", "WindowHeight", "WindowMaximized", "SplitterPosition" and
+    // "KeyColumnWidth" after the others; each written once it is set or present.
+    std::int32_t WindowLeft = 0;
+    std::int32_t WindowTop = 0;
+    std::int32_t WindowWidth = 0;
+    std::int32_t WindowHeight = 0;
+    bool WindowMaximized = false;
+    std::int32_t SplitterPosition = 0;
+    std::int32_t KeyColumnWidth = 0;
 
 private:
     bool HasFile() const;
