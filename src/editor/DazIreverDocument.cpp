@@ -246,13 +246,13 @@ bool TfrmDazIrever::QuerySave() {
     }
 }
 
-void TfrmDazIrever::SaveFile() {
+void TfrmDazIrever::SaveFile(bool askName) {
     const THold hold(FDiskCheckHold);
     CommitPendingEdits();
     std::exception_ptr recentListError;
-    const bool savingAs = FIsNew;
+    const bool savingAs = FIsNew || askName;
     bool replacing = false;
-    if (FIsNew) {
+    if (savingAs) {
         // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
         // is no place for the user's work.
         QString fileName = DialogFolder();
@@ -308,6 +308,24 @@ void TfrmDazIrever::SaveDocument() {
 
 void TfrmDazIrever::actSaveExecute() {
     SaveFile();
+}
+
+void TfrmDazIrever::mniSaveAsClick() {
+    SaveFile(true);
+}
+
+// Reads the file again as it is on disk; the editor's changes go only when the user says so.
+void TfrmDazIrever::mniReloadClick() {
+    const THold hold(FDiskCheckHold);
+    if (FIsNew) return;
+    CommitPendingEdits();
+    if (!FileExists(FCurrentFile)) {
+        FDialogs.MessageBox(PathToDisplay(Format("The file %s no longer exists.", {FCurrentFile})),
+                            "Confirm", TMsgButtons::Ok, TMsgIcon::Warning, TMsgResult::Ok);
+        return;
+    }
+    if (FModified && !ConfirmReload()) return;
+    ReloadDocument();
 }
 
 bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
@@ -481,6 +499,7 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     actSearchFind->setEnabled(!value);
     actSearchFindNext->setEnabled(!value);
     actSearchReplace->setEnabled(!value);
+    if (mniReload) mniReload->setEnabled(!value);
     if (auto* replaceKey = findChild<QShortcut*>("ReplaceKey")) replaceKey->setEnabled(!value);
     vlValues->setEnabled(!value);
     btnSwitchEditor->setEnabled(!value);

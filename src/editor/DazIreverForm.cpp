@@ -381,6 +381,15 @@ void TfrmDazIrever::CreateMenus() {
     FFileMenu->addSeparator()->setObjectName("N3");
     menuItem(FFileMenu, "MenuItem5", "Close", 12, "Close", QKeySequence(),
              [this] { actCloseExecute(); });
+    FFileMenu->addSeparator()->setObjectName("mniN4");
+    menuItem(FFileMenu, "mniSaveAs", "Save &As...", -1, "Save As",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { mniSaveAsClick(); });
+    mniReload = menuItem(FFileMenu, "mniReload", "&Reload", -1, "Reload", QKeySequence(),
+                         [this] { mniReloadClick(); });
+    mniReload->setEnabled(!FIsNew);
+    // Through the window's close: the save question, the settings, as the title bar's close.
+    menuItem(FFileMenu, "mniQuit", "&Quit", -1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q),
+             [this] { close(); });
 
     FEditMenu = mm1->addMenu("&Edit");
     FEditMenu->setObjectName("mniEdit1");
@@ -396,7 +405,7 @@ void TfrmDazIrever::CreateMenus() {
         menuItem(FEditMenu, "mnRemoveMissinghistory", "Remove missing history", -1, QString(),
                  QKeySequence(), [this] { mnRemoveMissinghistoryClick(); });
 
-    History1 = mm1->addMenu("History");
+    History1 = mm1->addMenu("Hi&story");
     History1->setObjectName("History1");
 
     FHelpMenu = mm1->addMenu("&Help");

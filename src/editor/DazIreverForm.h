@@ -135,7 +135,8 @@ private:
     void OfferRecoveryCopies(const std::string& path);
     void ShowDocument();
     bool QuerySave();
-    void SaveFile();
+    // Saves the document; askName (Save As), or an untitled document, asks for the name first.
+    void SaveFile(bool askName = false);
     void SaveDocument();
     void ShowFileForm();
     void SetModified(bool value);
@@ -159,6 +160,8 @@ private:
     void SaveOptionsIfChanged();
     void actOpenExecute();
     void actSaveExecute();
+    void mniSaveAsClick();
+    void mniReloadClick();
     void actNewDocExecute();
     void mniEditOptionClick();
     void actOptionExecute();
@@ -335,6 +338,7 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
+    QAction* mniReload = nullptr;
     // Above the grid: what a save in the editor's format would drop from the file.
     TLayoutNoticeBar* pnlLayoutNotice = nullptr;
     // The file the notice was last decided for: it shows once per file.

@@ -338,6 +338,67 @@ private slots:
         }
     }
 
+    // File > Save As writes the document under a new name (typed as it is: no ".ini" after
+    // another extension) and goes on with that file; the old one stays as it was.
+    void saveAsWritesANewFileAndGoesOnWithIt() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerSaveFile(Q(f.File("override.conf")));
+        ui.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::SaveFileName).front().FileName, Q(f.Dir()) + "/");
+        QCOMPARE(w.CurrentFile(), f.File("override.conf"));
+        QCOMPARE(ReadBytes(a), kA);
+        QCOMPARE(TMemIniFile(f.File("override.conf")).GetString("A", "k", ""), std::string("2"));
+        QVERIFY(!w.Modified());
+        QCOMPARE(ui.HistoryCaptions().value(0), Q(f.File("override.conf")));
+    }
+
+    // File > Reload reads the file as it is on disk; with changes of the editor's it asks first.
+    void reloadAsksFirstWhenModified() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerMessage(TMsgResult::No);
+        ui.Action("mniReload").trigger();
+        QVERIFY(w.Modified());
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("2"));
+        f.Dialogs.AnswerMessage(TMsgResult::Yes);
+        ui.Action("mniReload").trigger();
+        QVERIFY(!w.Modified());
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("1"));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::MessageBox).size(), std::size_t{2});
+        // Unmodified: read again without a question.
+        WriteBytes(a, "[A]\nk=9\n");
+        ui.Action("mniReload").trigger();
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("9"));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::MessageBox).size(), std::size_t{2});
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
+    // Ctrl+Q closes through the window's close: the save question first.
+    void quitGoesThroughTheClosePath() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        QVERIFY(!ui.Action("mniReload").isEnabled() == w.IsNew());
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerMessage(TMsgResult::Cancel);
+        ui.Key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(w.isVisible());
+        f.Dialogs.AnswerMessage(TMsgResult::No);
+        ui.Key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ReadBytes(a), kA);
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
     void cancelledOpenDialogAsksNothing() {
         TEditorFixture f;
         const std::string a = f.Write("a.ini", kA);
@@ -366,8 +427,9 @@ private slots:
         ui.Key(Qt::Key_O, Qt::ControlModifier);
         const auto calls = f.Dialogs.CallsOf(TDialogKind::OpenFileName);
         QCOMPARE(calls.size(), std::size_t{1});
-        QCOMPARE(calls[0].Filter,
-                 QString("INI files (*.ini *.conf *.service)|*.ini;*.conf;*.service|All files (*)|*"));
+        QCOMPARE(
+            calls[0].Filter,
+            QString("INI files (*.ini *.conf *.service)|*.ini;*.conf;*.service|All files (*)|*"));
         QCOMPARE(calls[0].FileName, QString());
     }
 

@@ -175,14 +175,18 @@ private slots:
         QStringList titles;
         for (QAction* menu : ui.Get<QMenuBar>("mm1").actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"&File", "&Edit", "History", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "Hi&story", "&Help"}));
         VerifyItems(ui.Menu("MenuItem1").actions(), {{"New", "Ctrl+N", 16},
                                                      {"Open", "Ctrl+O", 7},
                                                      {"Save", "Ctrl+S", 8},
                                                      {"-", "", -1},
                                                      {"Open with External Editor", "Ctrl+E", -1},
                                                      {"-", "", -1},
-                                                     {"Close", "", 12}});
+                                                     {"Close", "", 12},
+                                                     {"-", "", -1},
+                                                     {"Save &As...", "Ctrl+Shift+S", -1},
+                                                     {"&Reload", "", -1},
+                                                     {"&Quit", "Ctrl+Q", -1}});
         // Undo Change and Redo Change follow the standard edit items (UndoTest).
         VerifyItems(WithoutUndoCommands(ui.Menu("mniEdit1").actions()),
                     {{"&Copy", "Ctrl+C", 23},
