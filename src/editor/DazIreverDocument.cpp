@@ -502,7 +502,7 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     if (mniReload) mniReload->setEnabled(!value);
     if (auto* replaceKey = findChild<QShortcut*>("ReplaceKey")) replaceKey->setEnabled(!value);
     vlValues->setEnabled(!value);
-    btnSwitchEditor->setEnabled(!value);
+    EnableSwitchEditor(!value);
     if (!value) return;
     SetCaption("Untitled");
     FCurrentFile = FAppDir + "tmp.ini";

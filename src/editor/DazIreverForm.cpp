@@ -404,6 +404,10 @@ void TfrmDazIrever::CreateMenus() {
     mnRemoveMissinghistory =
         menuItem(FEditMenu, "mnRemoveMissinghistory", "Remove missing history", -1, QString(),
                  QKeySequence(), [this] { mnRemoveMissinghistoryClick(); });
+    // The toolbar's Switch Editor from the keyboard: grid and raw text view in turn.
+    mniSwitchEditor =
+        menuItem(FEditMenu, "mniSwitchEditor", "Switch &Editor", 13, "Switch Editor",
+                 QKeySequence(Qt::CTRL | Qt::Key_T), [this] { btnSwitchEditorClick(); });
 
     History1 = mm1->addMenu("Hi&story");
     History1->setObjectName("History1");
@@ -759,6 +763,11 @@ bool TfrmDazIrever::RestoreWindow() {
     }
     if (o.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
     return true;
+}
+
+void TfrmDazIrever::EnableSwitchEditor(bool enabled) {
+    btnSwitchEditor->setEnabled(enabled);
+    if (mniSwitchEditor) mniSwitchEditor->setEnabled(enabled);
 }
 
 void TfrmDazIrever::RememberWindow() {

@@ -206,6 +206,8 @@ private:
     void DeleteValue();
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
+    // Switch Editor's button and menu item are enabled together.
+    void EnableSwitchEditor(bool enabled);
     void WriteBackMemo();
     QString DialogFolder() const;
     void NameWorkAreas();
@@ -339,6 +341,7 @@ private:
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
     QAction* mniReload = nullptr;
+    QAction* mniSwitchEditor = nullptr;
     // Above the grid: what a save in the editor's format would drop from the file.
     TLayoutNoticeBar* pnlLayoutNotice = nullptr;
     // The file the notice was last decided for: it shows once per file.

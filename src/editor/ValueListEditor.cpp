@@ -289,7 +289,8 @@ bool TValueListEditor::InsertKey() {
     // The handler may have changed the row.
     if (FModel->Text(FRow - 1, 0).empty()) return false;
     FModel->InsertLine(FRow - 1, {}, {});
-    SetCursor(FCol, FRow);
+    // The new row is filled from its key.
+    SetCursor(0, FRow);
     if (OnRowInserted) OnRowInserted(FRow);
     return true;
 }
@@ -316,6 +317,13 @@ bool TValueListEditor::CtrlDeleteKey() {
 }
 
 void TValueListEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
+        contextMenuEvent(&menu);
+        event->accept();
+        return;
+    }
     if (IsGridKey(event->key(), event->modifiers())) {
         KeyDown(event->key(), event->modifiers());
         event->accept();
@@ -443,8 +451,9 @@ bool TValueListEditor::EditorKey(QKeyEvent* event) {
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            // Tab leaves the grid, as in a dialog.
+            // Tab goes on to the next cell (from the last one, out of the grid).
             FinishEdit(true);
+            if (!hasFocus()) setFocus(Qt::TabFocusReason);
             focusNextPrevChild(event->key() == Qt::Key_Tab &&
                                !modifiers.testFlag(Qt::ShiftModifier));
             return true;
@@ -525,8 +534,27 @@ void TValueListEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TValueListEditor::contextMenuEvent(QContextMenuEvent* event) {
-    // The grid's popup menu is opened by the window's mouse-up handler, never by the grid.
+    // The grid's popup menu is opened by the window's mouse-up handler; from the keyboard (the
+    // Menu key, Shift+F10) as a right click on the cursor's cell would.
     event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse || !OnMouseUp) return;
+    const QRect cell = visualRect(FModel->index(FRow - 1, FCol));
+    const QPoint at = viewport()->mapTo(this, cell.isValid() ? cell.center() : QPoint(0, 0));
+    OnMouseUp(Qt::RightButton, event->modifiers(), at.x(), at.y());
+}
+
+// Tab and Shift+Tab walk the cells, Key, Value, next row; from the last cell (or the first,
+// backwards) the focus leaves the grid.
+bool TValueListEditor::focusNextPrevChild(bool next) {
+    if (EditorMode() || !hasFocus() || RowCount() <= 1) return QTableView::focusNextPrevChild(next);
+    const int last = RowCount() - 1;
+    if (next && (FCol == 0 || FRow < last)) {
+        return FCol == 0 ? MoveTo(1, FRow) : MoveTo(0, FRow + 1);
+    }
+    if (!next && (FCol == 1 || FRow > 1)) {
+        return FCol == 1 ? MoveTo(0, FRow) : MoveTo(1, FRow - 1);
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 bool TValueListEditor::eventFilter(QObject* object, QEvent* event) {

@@ -199,7 +199,8 @@ private slots:
                      {"Find &Next", "F3", 20},
                      {"&Replace", "", 21},
                      {"-", "", -1},
-                     {"Remove missing history", "", -1}});
+                     {"Remove missing history", "", -1},
+                     {"Switch &Editor", "Ctrl+T", 13}});
         VerifyItems(ui.Menu("MenuItem6").actions(),
                     {{"Options...", "", 4}, {"Edit Option", "", -1}, {"&About...", "", 27}});
         const QList<QAction*> edit = WithoutUndoCommands(ui.Menu("mniEdit1").actions());
