@@ -53,6 +53,7 @@ struct TCommandLine {
     bool Existing = false;
     bool Raw = false;
     bool HashComments = false;  // lines starting with "#" are comments
+    bool MergeInto = false;     // rename-section onto an existing section
     std::optional<std::string> Format;
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
@@ -86,7 +87,7 @@ struct TOptionSpec {
 };
 
 // In the order the usage lists them.
-constexpr std::array<TOptionSpec, 9> kOptions{{
+constexpr std::array<TOptionSpec, 10> kOptions{{
     {"--backup", "", "", kWriting | kScript,
      "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
      "--output); an existing .bak is never replaced",
@@ -127,6 +128,10 @@ constexpr std::array<TOptionSpec, 9> kOptions{{
          if (line.Format) throw TUsageError{"--format given twice"};
          line.Format = std::move(value);
      }},
+    {"--merge-into", "", "", kWriting,
+     "(rename-section) NEW may exist: OLD's entries are moved into it",
+     "rename-section --merge-into app.ini Old Main",
+     [](TCommandLine& line, std::string) { line.MergeInto = true; }},
     {"--hash-comments", "", "", kAnyCommand,
      "lines starting with # are comments, as lines starting with ; are (systemd\n"
      "units, desktop files, my.cnf)",
@@ -462,6 +467,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     const std::string format = line.Format.value_or("");
     TCommandStep step{doc,  words,  0,        output,      line.Existing,
                       save, format, line.Raw, line.DryRun, &in};
+    step.MergeInto = line.MergeInto;
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.

@@ -108,7 +108,7 @@ TStepResult RunSave(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 18> kCommands{{
+constexpr std::array<TCliCommand, 19> kCommands{{
     {.Name = "sections",
      .Formats = "ini|lines|sh|json",
      .Line = {"[--format F]", "section names, one a line, document order, repeats included"},
@@ -191,6 +191,12 @@ constexpr std::array<TCliCommand, 18> kCommands{{
      .Line = {"[--dry-run] [OPT]",
               "write every entry of SOURCE (- reads standard input) into FILE, save once"},
      .Run = RunMerge},
+    {.Name = "rename-section",
+     .Kind = kWriting,
+     .Words = "OLD NEW",
+     .Line = {"[--merge-into] [OPT]",
+              "rename OLD to NEW (its header line only); NEW must not exist but with --merge-into"},
+     .Run = RunRenameSection},
     {.Name = "dump",
      .Words = "[SECTION]",
      .Formats = "ini|lines|sh|json",

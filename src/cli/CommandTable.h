@@ -53,6 +53,7 @@ struct TCommandStep {
     bool Raw = false;                   // --raw: texts are bytes, never converted
     bool DryRun = false;                // --dry-run: print what would change, write nothing
     std::istream* In = nullptr;         // standard input, for a word "-" that reads it
+    bool MergeInto = false;             // --merge-into: rename-section onto an existing name
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and

@@ -29,3 +29,6 @@ void PrintDiffLines(TCommandStep& step, const std::vector<TDocumentDifference>& 
 
 // merge FILE SOURCE: every entry of SOURCE written into the document (see MergeCommand.cpp).
 TStepResult RunMerge(TCommandStep& step);
+
+// rename-section FILE OLD NEW: only the header line changes (see RenameSectionCommand.cpp).
+TStepResult RunRenameSection(TCommandStep& step);
