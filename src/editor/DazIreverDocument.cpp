@@ -17,6 +17,7 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "editor/CompareView.h"
 #include "editor/DazIreverForm.h"
 #include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
@@ -42,9 +43,11 @@ std::string ExtractFileExt(const std::string& path) {
     return path.substr(dot);
 }
 
+}  // namespace
+
 // The file dialogs' filter: the extensions this program opens (ini, and those of the
 // association list), then every file.
-QString FileFilter() {
+QString TfrmDazIrever::FileFilter() {
     QStringList patterns{QStringLiteral("*.ini")};
     if (IniOptions) {
         const TStringList& list = IniOptions->AssociateList;
@@ -59,6 +62,8 @@ QString FileFilter() {
     return QStringLiteral("INI files (%1)|%2|All files (*)|*")
         .arg(patterns.join(' '), patterns.join(';'));
 }
+
+namespace {
 
 constexpr const char* kChangedOnDisk =
     "The file %s has been changed by another program since it was opened or saved. Overwrite "
@@ -475,6 +480,7 @@ void TfrmDazIrever::CheckDiskOnActivation() {
 
 void TfrmDazIrever::SetModified(bool value) {
     FModified = value;
+    CompareLater();
     actSave->setEnabled(value);
     if (value) {
         ++FDocumentVersion;

@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "about/AboutForm.h"
+#include "editor/CompareView.h"
 #include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
@@ -387,6 +388,8 @@ void TfrmDazIrever::CreateMenus() {
     mniReload = menuItem(FFileMenu, "mniReload", "&Reload", -1, "Reload", QKeySequence(),
                          [this] { mniReloadClick(); });
     mniReload->setEnabled(!FIsNew);
+    menuItem(FFileMenu, "mniCompare", "Co&mpare With...", -1, "Compare With", QKeySequence(),
+             [this] { mniCompareClick(); });
     // Through the window's close: the save question, the settings, as the title bar's close.
     menuItem(FFileMenu, "mniQuit", "&Quit", -1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q),
              [this] { close(); });

@@ -41,6 +41,7 @@ class TAssociation;
 class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
+class TfrmCompare;
 class TfrmFindReplace;
 
 // What the main window needs from its surroundings; tests give their own.
@@ -162,6 +163,12 @@ private:
     void actSaveExecute();
     void mniSaveAsClick();
     void mniReloadClick();
+    // File > Compare With...: the differences from another file, in a view beside the editor.
+    void mniCompareClick();
+    void RefreshCompare();
+    void CompareLater();
+    void ShowDifference(int row);
+    void CopyDifferences();
     void actNewDocExecute();
     void mniEditOptionClick();
     void actOptionExecute();
@@ -210,6 +217,7 @@ private:
     void EnableSwitchEditor(bool enabled);
     void WriteBackMemo();
     QString DialogFolder() const;
+    static QString FileFilter();
     void NameWorkAreas();
     // Puts the window where Options.ini says it was left (when that fits a screen).
     bool RestoreWindow();
@@ -342,6 +350,8 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QAction* mniReload = nullptr;
     QAction* mniSwitchEditor = nullptr;
+    std::unique_ptr<TfrmCompare> FCompare;
+    bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.
     TLayoutNoticeBar* pnlLayoutNotice = nullptr;
     // The file the notice was last decided for: it shows once per file.

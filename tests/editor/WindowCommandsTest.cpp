@@ -186,6 +186,7 @@ private slots:
                                                      {"-", "", -1},
                                                      {"Save &As...", "Ctrl+Shift+S", -1},
                                                      {"&Reload", "", -1},
+                                                     {"Co&mpare With...", "", -1},
                                                      {"&Quit", "Ctrl+Q", -1}});
         // Undo Change and Redo Change follow the standard edit items (UndoTest).
         VerifyItems(WithoutUndoCommands(ui.Menu("mniEdit1").actions()),
