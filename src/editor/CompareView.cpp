@@ -40,6 +40,9 @@ TfrmCompare::TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName, 
         {QStringLiteral("Section"), QStringLiteral("Key"), QStringLiteral("Difference"),
          QStringLiteral("This file"), QStringLiteral("Other file")});
     grdDifferences->verticalHeader()->hide();
+    grdDifferences->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdDifferences->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    grdDifferences->setWordWrap(false);
     grdDifferences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDifferences->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDifferences->setSelectionMode(QAbstractItemView::ExtendedSelection);
