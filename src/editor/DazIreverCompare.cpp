@@ -24,8 +24,9 @@ void TfrmDazIrever::mniCompareClick() {
     other->SetHashComments(IniOptions->HashComments);
     const QString name = PathToDisplay(path).section('/', -1);
     FCompare = std::make_unique<TfrmCompare>(std::move(other), name, this);
-    connect(FCompare.get(), &TfrmCompare::entryChosen, this,
-            [this](int row) { RunReportingErrors(FDialogs, [this, row] { ShowDifference(row); }); });
+    connect(FCompare.get(), &TfrmCompare::entryChosen, this, [this](int row) {
+        RunReportingErrors(FDialogs, [this, row] { ShowDifference(row); });
+    });
     connect(FCompare.get(), &TfrmCompare::copyRequested, this,
             [this] { RunReportingErrors(FDialogs, [this] { CopyDifferences(); }); });
     RefreshCompare();
@@ -89,9 +90,9 @@ void TfrmDazIrever::CopyDifferences() {
     const TMemIniFile& other = FCompare->Other();
     {
         const TStepScope step(*this, TStepKind::Sections,
-                              QString("copy from %1").arg(FCompare->windowTitle().section(':', 0, 0)
-                                                              .mid(QStringLiteral("Compare with ")
-                                                                       .size())));
+                              QString("copy from %1")
+                                  .arg(FCompare->windowTitle().section(':', 0, 0).mid(
+                                      QStringLiteral("Compare with ").size())));
         for (const int row : rows) {
             const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
             switch (d.Kind) {

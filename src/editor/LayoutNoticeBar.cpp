@@ -44,7 +44,8 @@ TLayoutNoticeBar::TLayoutNoticeBar(QWidget* parent) : QFrame(parent) {
 
 void TLayoutNoticeBar::ShowFor(std::uint64_t lines) {
     lblNotice->setText(
-        QStringLiteral("Saving in the editor's format drops this file's %1 comment and blank lines.")
+        QStringLiteral(
+            "Saving in the editor's format drops this file's %1 comment and blank lines.")
             .arg(lines));
     show();
 }

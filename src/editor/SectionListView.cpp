@@ -180,14 +180,7 @@ void TSectionListView::EditorFocusOut(QLineEdit* editor, QFocusEvent* event) {
 }
 
 void TSectionListView::keyPressEvent(QKeyEvent* event) {
-    // Shift+F10 opens the context menu as the Menu key does.
-    if (event->key() == Qt::Key_F10 &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
-        contextMenuEvent(&menu);
-        event->accept();
-        return;
-    }
+    if (OpenContextMenuByKey(*this, *event)) return;
     // Home and End go to the first and last item (a table would go to the first/last column).
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && Count() > 0) {

@@ -317,13 +317,7 @@ bool TValueListEditor::CtrlDeleteKey() {
 }
 
 void TValueListEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F10 &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier) {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), mapToGlobal(QPoint()));
-        contextMenuEvent(&menu);
-        event->accept();
-        return;
-    }
+    if (OpenContextMenuByKey(*this, *event)) return;
     if (IsGridKey(event->key(), event->modifiers())) {
         KeyDown(event->key(), event->modifiers());
         event->accept();
