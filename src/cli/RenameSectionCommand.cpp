@@ -24,8 +24,7 @@ TStepResult RunRenameSection(TCommandStep& step) {
         !ToDocument(coding, "section name", step.Words[1], to, error)) {
         throw Exception(error);
     }
-    const TWordRefusal refusal =
-        CheckStoredWord(TWordRole::Section, to, step.Doc.HashComments());
+    const TWordRefusal refusal = CheckStoredWord(TWordRole::Section, to, step.Doc.HashComments());
     if (refusal != TWordRefusal::None) {
         throw Exception(Format("section name '%s' cannot be stored: %s",
                                {EscapeText(step.Words[1]), RefusalReason(refusal)}));
@@ -37,9 +36,10 @@ TStepResult RunRenameSection(TCommandStep& step) {
     const int other = step.Doc.SectionIndex(to);
     if (other >= 0 && other != index) {
         if (!step.MergeInto) {
-            throw Exception(Format("section '%s' exists already (--merge-into moves the entries "
-                                   "of '%s' into it)",
-                                   {EscapeText(step.Words[1]), EscapeText(step.Words[0])}));
+            throw Exception(
+                Format("section '%s' exists already (--merge-into moves the entries "
+                       "of '%s' into it)",
+                       {EscapeText(step.Words[1]), EscapeText(step.Words[0])}));
         }
         TStringList lines;
         step.Doc.GetSectionLines(from, lines);

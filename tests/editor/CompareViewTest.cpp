@@ -3,9 +3,9 @@
 // the layout kept, the view refreshed as the document changes, and Esc closing it.
 
 #include <QPushButton>
-#include <QUndoStack>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include "EditorFixture.h"
 #include "WindowDriver.h"
@@ -52,9 +52,9 @@ private slots:
         QCOMPARE(Rows(view.Table()),
                  QStringList({"PHP|memory_limit|value differs|128M|256M",
                               "PHP|short_open_tag|key only here|Off|",
-                              "PHP|expose_php|key only there||Off",
-                              "Dev||section only here||", "Dev|x|key only here|1|",
-                              "Prod||section only there||", "Prod|y|key only there||2"}));
+                              "PHP|expose_php|key only there||Off", "Dev||section only here||",
+                              "Dev|x|key only here|1|", "Prod||section only there||",
+                              "Prod|y|key only there||2"}));
         // A double click shows that entry in the editor.
         const TWindowDriver ui(w);
         emit view.entryChosen(1);

@@ -55,8 +55,9 @@ private slots:
 
     void aPlaceOffEveryScreenIsNotUsed() {
         TEditorFixture f;
-        f.Write("Options.ini", "[Options]\nWindowLeft=-5000\nWindowTop=-5000\nWindowWidth=500\n"
-                               "WindowHeight=300\n");
+        f.Write("Options.ini",
+                "[Options]\nWindowLeft=-5000\nWindowTop=-5000\nWindowWidth=500\n"
+                "WindowHeight=300\n");
         TfrmDazIrever& w = f.Start();
         QCOMPARE(w.size(), QSize(500, 300));
         QVERIFY(w.screen()->availableGeometry().intersects(w.geometry()));
@@ -78,8 +79,8 @@ private slots:
         const TWindowDriver ui(w);
         QHeaderView& columns = *ui.Grid().horizontalHeader();
         const int fitted = columns.sectionSize(0);
-        const int key =
-            ui.Grid().fontMetrics().horizontalAdvance("zlib.output_compression_level_of_the_server");
+        const int key = ui.Grid().fontMetrics().horizontalAdvance(
+            "zlib.output_compression_level_of_the_server");
         const int half = ui.Grid().viewport()->width() / 2;
         QVERIFY2(fitted > 150 && fitted >= std::min(key, half),
                  qPrintable(QString("%1 %2 %3").arg(fitted).arg(key).arg(half)));
