@@ -32,7 +32,8 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 }
 
 // Parses one non-empty line into command; false with the message (without the line number).
-bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error) {
+bool ParseLine(std::string_view line, bool hashComments, TBatchCommand& command,
+               std::string& error) {
     std::vector<std::string_view> words = SplitWords(line);
     const TCliCommand* shape = FindCliCommand(words[0], TCommandUse::BatchLine);
     if (shape == nullptr) {
@@ -77,7 +78,7 @@ bool ParseLine(std::string_view line, TBatchCommand& command, std::string& error
         }
         command.Number = flag == "1" ? 1 : 0;
     }
-    error = RefuseStoredWords(*shape, command.Args);
+    error = RefuseStoredWords(*shape, command.Args, hashComments);
     return error.empty();
 }
 
@@ -114,13 +115,13 @@ std::string EscapeText(std::string_view text) {
 }
 
 std::string RefuseUnstorableWords(std::string_view section, std::string_view key,
-                                  const std::string* value) {
+                                  const std::string* value, bool hashComments) {
     const std::pair<TWordRole, std::string_view> words[] = {
         {TWordRole::Section, section},
         {TWordRole::Key, key},
         {TWordRole::Value, value ? std::string_view(*value) : std::string_view()}};
     for (const auto& [role, word] : words) {
-        const TWordRefusal refusal = CheckStoredWord(role, word);
+        const TWordRefusal refusal = CheckStoredWord(role, word, hashComments);
         if (refusal != TWordRefusal::None) {
             return Format("%s '%s' cannot be stored: %s",
                           {WordRoleName(role), EscapeText(word), RefusalReason(refusal)});
@@ -145,7 +146,7 @@ bool TBatchScript::Parse(std::string_view text, std::string& error) {
         TBatchCommand command;
         command.Line = lineNumber;
         std::string reason;
-        if (!ParseLine(line, command, reason)) {
+        if (!ParseLine(line, FHashComments, command, reason)) {
             error = Format("line %d: %s", {lineNumber, reason});
             return false;
         }
@@ -181,7 +182,8 @@ bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out, const std::function<
             throw Exception(Format("line %d: section '%s' not found",
                                    {command.Line, EscapeText(output.Shown(command.Args[0]))}));
         }
-        TCommandStep step{doc, command.Args, command.Number, output, false, save, nullptr};
+        TCommandStep step{doc,  command.Args, command.Number, output, false,
+                          save, {},           false,          false,  nullptr};
         switch (command.Command->Run(step)) {
             case TStepResult::Changed:
                 changed = true;
@@ -191,6 +193,7 @@ bool TBatchScript::Run(TMemIniFile& doc, std::ostream& out, const std::function<
                 break;
             case TStepResult::Unchanged:
             case TStepResult::KeyMissing:
+            case TStepResult::Differs:
                 break;
         }
     }

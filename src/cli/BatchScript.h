@@ -26,8 +26,9 @@ std::string EscapeText(std::string_view text);
 // The refusal of the first of section, key and value (when given) that would not read back from
 // the saved file as it was stored, naming the word and the reason ("key ';k' cannot be
 // stored: ..."); the empty text when every word stores as itself.
+// With hashComments, a key starting with "#" is refused too.
 std::string RefuseUnstorableWords(std::string_view section, std::string_view key,
-                                  const std::string* value);
+                                  const std::string* value, bool hashComments = false);
 
 // One checked command: its row of the command table, its decoded words and, for the number and
 // flag forms, the number.
@@ -51,6 +52,8 @@ public:
     // Parses and checks the whole script: command names, word counts, escapes, and the numbers
     // and flags. False with "line N: ..." in error on the first faulty line; commands untouched.
     bool Parse(std::string_view text, std::string& error);
+    // Whether the document is read with "#" comments: a key starting with "#" is refused.
+    void SetHashComments(bool on) { FHashComments = on; }
 
     const std::vector<TBatchCommand>& Commands() const { return FCommands; }
 
@@ -69,4 +72,5 @@ public:
 
 private:
     std::vector<TBatchCommand> FCommands;
+    bool FHashComments = false;
 };

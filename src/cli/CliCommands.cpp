@@ -57,6 +57,9 @@ struct TCommandLine {
     bool CaseSensitive = false;
     bool WholeWord = false;
     std::optional<std::string> Places;  // --in
+    bool HashComments = false;          // lines starting with "#" are comments
+    bool MergeInto = false;             // rename-section onto an existing section
+    std::optional<std::string> Format;
     std::optional<std::string> Output;
     // How long a writing command waits for another program's lock on the file it writes.
     std::chrono::milliseconds Wait = kDefaultLockWait;
@@ -112,7 +115,7 @@ struct TOptionSpec {
 };
 
 // In the order the usage lists them.
-constexpr std::array<TOptionSpec, 11> kOptions{{
+constexpr std::array<TOptionSpec, 14> kOptions{{
     {"--backup", "", "", kWriting | kScript | kReplacing,
      "(writing) before saving, keep the previous file as FILE.bak (OUT.bak with\n"
      "--output); an existing .bak is never replaced",
@@ -126,8 +129,9 @@ constexpr std::array<TOptionSpec, 11> kOptions{{
          if (value.empty()) throw TUsageError{"--output needs a file name"};
          line.Output = std::move(value);
      }},
-    {"--dry-run", "", "", kScript | kReplacing,
-     "(batch, replace) run the commands but write no file; replace prints each change",
+    {"--dry-run", "", "", kWriting | kScript | kReplacing,
+     "(batch, merge, replace) run the commands but write no file; merge and replace\n"
+     "print the changes",
      "batch --dry-run app.ini <changes.tsv",
      [](TCommandLine& line, std::string) { line.DryRun = true; }},
     // cat too: it prints what a save would write.
@@ -146,6 +150,22 @@ constexpr std::array<TOptionSpec, 11> kOptions{{
      "get without DEFAULT and for del",
      "del --existing app.ini Main port",
      [](TCommandLine& line, std::string) { line.Existing = true; }},
+    {"--format", "FORMAT", "a format", kPrinting,
+     "(diff, dump, sections, keys, lines, get) print as FORMAT, see Formats",
+     "dump --format json app.ini",
+     [](TCommandLine& line, std::string value) {
+         if (line.Format) throw TUsageError{"--format given twice"};
+         line.Format = std::move(value);
+     }},
+    {"--merge-into", "", "", kWriting,
+     "(rename-section) NEW may exist: OLD's entries are moved into it",
+     "rename-section --merge-into app.ini Old Main",
+     [](TCommandLine& line, std::string) { line.MergeInto = true; }},
+    {"--hash-comments", "", "", kAnyCommand,
+     "lines starting with # are comments, as lines starting with ; are (systemd\n"
+     "units, desktop files, my.cnf)",
+     "get --hash-comments my.cnf mysqld port",
+     [](TCommandLine& line, std::string) { line.HashComments = true; }},
     {"--raw", "", "", kAnyCommand, "words and printed texts are bytes, never converted (see Text)",
      "get --raw legacy.ini Main name", [](TCommandLine& line, std::string) { line.Raw = true; }},
     {"--regex", "", "", kReplacing,
@@ -246,9 +266,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         option->Apply(line, std::move(value));
     }
+    // Of the writing commands, those whose usage form names --dry-run take it.
+    if (line.DryRun && command.Kind == kWriting &&
+        command.Line.Options.find("--dry-run") == std::string_view::npos) {
+        throw TUsageError{Format("%s does not take --dry-run", {command.Name})};
+    }
+    if (line.Format && !TakesFormat(command, *line.Format)) {
+        throw TUsageError{command.Formats.empty()
+                              ? Format("%s does not take --format", {command.Name})
+                              : Format("--format of %s is one of %s, not '%s'",
+                                       {command.Name, command.Formats, *line.Format})};
+    }
     line.Operands.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
     const auto count = static_cast<int>(line.Operands.size());
-    if (count < MinOperands(command) || count > MaxOperands(command)) {
+    if (!TakesOperands(command, count)) {
         // Named with [OPT] where the command takes the writing options.
         const bool withOptions = (command.Kind & (kWriting | kScript | kReplacing)) != 0;
         throw TUsageError{
@@ -362,6 +393,7 @@ TMemIniFile OpenDocument(const TCommandLine& line, std::istream& in) {
         }
     }
     TMemIniFile doc(standardInput ? std::string() : file);
+    doc.SetHashComments(line.HashComments);
     if (standardInput) doc.LoadFromText(ReadAll(in));
     if (line.Output) doc.ChangePath(*line.Output, false);
     // Saving keeps the file's layout unless asked for the editor's format.
@@ -400,6 +432,7 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     }
     TBatchScript script;
     std::string error;
+    script.SetHashComments(line.HashComments);
     if (!script.Parse(ReadAll(in), error)) {
         err << kProgram << ": " << error << '\n';
         return CliError;
@@ -442,7 +475,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
 
     const std::vector<std::string>& a = line.Operands;
     const std::vector<std::string> given(a.begin() + 1, a.end());
-    const std::string refusal = RefuseStoredWords(command, given);
+    const std::string refusal = RefuseStoredWords(command, given, line.HashComments);
     if (!refusal.empty()) throw TRefusal{refusal};
     const TOutputTarget target = TargetOf(line);
     TFileLock lock;
@@ -451,7 +484,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
     std::vector<std::string> words = given;
-    const std::size_t texts = TextWordCount(command);
+    const std::size_t texts = command.MorePairs ? given.size() : TextWordCount(command);
     // The document's character set matters only to words beyond ASCII and to the texts printed;
     // telling it reads every line, which a write of ASCII words does without.
     // replace reads its texts as characters: "." is one character of either set.
@@ -495,7 +528,12 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         replace.DryRun = line.DryRun;
         replace.Report = &err;
     }
-    TCommandStep step{doc, words, 0, output, line.Existing, save, &replace};
+    // The step keeps a view of the format: the text lives here, not in a temporary.
+    const std::string format = line.Format.value_or("");
+    TCommandStep step{doc,  words,  0,        output,      line.Existing,
+                      save, format, line.Raw, line.DryRun, &in};
+    step.MergeInto = line.MergeInto;
+    step.Replace = &replace;
     const TStepResult result = command.Run(step);
     output.Flush();
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
@@ -503,7 +541,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
         (result == TStepResult::Changed || line.Output || saver.Streams())) {
         saver.Save();
     }
-    return result == TStepResult::KeyMissing ? CliNotFound : CliOk;
+    return result == TStepResult::KeyMissing || result == TStepResult::Differs ? CliNotFound
+                                                                               : CliOk;
 }
 
 }  // namespace
@@ -567,9 +606,35 @@ the end when something changed since the last save (never with --dry-run). With 
 command naming a missing section stops the batch (exit 2).
   printf 'set\tMain\tport\t81\nget\tMain\tport\t-\n' | dazirever-cli batch app.ini
 
+Formats (--format F): dump prints ini unless told, sections, keys, lines and get print as
+before unless told. A repeated section name stands for its last section.
+  ini    the entries as INI text: [S] then key=value lines, a blank line between sections
+  lines  [S] key = value, one entry a line
+  sh     key='value' lines for a POSIX shell's eval: values single-quoted, ' written as '\'';
+         a key that is no shell name ([A-Za-z_][A-Za-z0-9_]*) has every other byte made _,
+         and a _ put before a leading digit; dump of every section puts the section (mapped
+         the same way) and __ in front: Main__port='81'. sections and keys print one
+         set -- 'name' ... line, which sets the positional parameters.
+  json   sections as objects, keys as members, a repeated key as an array of its values;
+         sections and keys an array of names, get a string. UTF-8: Windows-1252 files are
+         converted; with --raw, bytes that are not UTF-8 are refused (exit 2).
+  vars=$(dazirever-cli dump --format sh app.ini Main); eval "$vars"; echo "$port"
+
+Diff: compares the documents by section and key; layout, comments and the order of
+sections and keys do not count, the order of a repeated key's lines does (the i-th line of a
+key against the i-th). Names ignore ASCII letter case; a repeated section is the last one.
+One line a difference: FILE's sections in its order, then those only in OTHER:
+  [S] key: 'old' -> 'new'    the value differs      +[S] key = value   key only in OTHER
+  -[S] key                   key only in FILE       +[S] / -[S]        section only in one,
+                                                                       then each of its keys
+--format json prints an array of {"change", "section", "key", "old", "new"} objects, change
+being changed, added, removed, section-added or section-removed.
+  dazirever-cli diff old.ini new.ini
+
 Exit status:
   0  done
-  1  get found no such key and had no DEFAULT; with --existing also del of a missing key
+  1  get found no such key and had no DEFAULT; with --existing also del of a missing key;
+     diff found differences
   2  usage error, refused word, bad regular expression, missing FILE or section with
      --existing, file error, or the file stayed locked by another program; the file is left
      as it was

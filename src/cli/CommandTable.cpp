@@ -7,6 +7,7 @@
 #include "cli/BatchScript.h"
 #include "cli/CommandOutput.h"
 #include "cli/DocumentQueries.h"
+#include "cli/FormattedCommands.h"
 #include "ini/MemIniFile.h"
 #include "ini/NumberText.h"
 #include "search/Replace.h"
@@ -17,6 +18,7 @@ namespace {
 // ---- steps: one command on the document ----
 
 TStepResult RunSections(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintSectionsFormatted(step);
     TStringList list;
     step.Doc.GetSectionNames(list);
     step.Out.List(list);
@@ -24,6 +26,7 @@ TStepResult RunSections(TCommandStep& step) {
 }
 
 TStepResult RunKeys(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintKeysFormatted(step);
     TStringList list;
     step.Doc.GetSectionKeys(step.Words[0], list);
     step.Out.List(list);
@@ -31,6 +34,7 @@ TStepResult RunKeys(TCommandStep& step) {
 }
 
 TStepResult RunLines(TCommandStep& step) {
+    if (!step.Format.empty()) return PrintLinesFormatted(step);
     TStringList list;
     step.Doc.GetSectionLines(step.Words[0], list);
     step.Out.List(list);
@@ -43,8 +47,10 @@ TStepResult RunGet(TCommandStep& step) {
     if (value.empty() && !HasKey(step.Doc, w[0], w[1])) {
         if (w.size() < 3) return TStepResult::KeyMissing;
         // The default as written: it is no text of the document.
+        if (!step.Format.empty()) return PrintValueFormatted(step, w[2]);
         step.Out.Given(w[2]);
     } else {
+        if (!step.Format.empty()) return PrintValueFormatted(step, step.Out.Shown(value));
         step.Out.Text(value);
     }
     return TStepResult::Unchanged;
@@ -61,7 +67,9 @@ TStepResult RunFlag(TCommandStep& step) {
 }
 
 TStepResult RunSet(TCommandStep& step) {
-    step.Doc.WriteString(step.Words[0], step.Words[1], step.Words[2]);
+    const std::vector<std::string>& w = step.Words;
+    for (std::size_t i = 1; i + 1 < w.size(); i += 2)
+        step.Doc.WriteString(w[0], w[i], w[i + 1]);
     return TStepResult::Changed;
 }
 
@@ -137,24 +145,28 @@ TStepResult RunReplace(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 16> kCommands{{
+constexpr std::array<TCliCommand, 20> kCommands{{
     {.Name = "sections",
-     .Line = {"", "section names, one a line, document order, repeats included"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "section names, one a line, document order, repeats included"},
      .Batch = {"section names", 3},
      .Run = RunSections},
     {.Name = "keys",
      .Words = "SECTION",
-     .Line = {"", "the section's key names"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the section's key names"},
      .Batch = {"the section's key names", 4},
      .Run = RunKeys},
     {.Name = "lines",
      .Words = "SECTION",
-     .Line = {"", "the section's lines as stored"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the section's lines as stored"},
      .Batch = {"the section's lines", 5},
      .Run = RunLines},
     {.Name = "get",
      .Words = "SECTION KEY [DEFAULT]",
-     .Line = {"", "the value; without DEFAULT a missing key prints nothing, exit 1"},
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "the value; without DEFAULT a missing key prints nothing, exit 1"},
      .Batch = {"the value, or D", 0},
      .Run = RunGet},
     {.Name = "number",
@@ -171,7 +183,8 @@ constexpr std::array<TCliCommand, 16> kCommands{{
      .Kind = kWriting,
      .Words = "SECTION KEY VALUE",
      .Stores = true,
-     .Line = {"[OPT]", "write the entry, save"},
+     .MorePairs = true,
+     .Line = {"[OPT]", "write the entries (every word checked first), save once"},
      .Batch = {"write the entry", 0},
      .Run = RunSet},
     {.Name = "setnumber",
@@ -214,6 +227,29 @@ constexpr std::array<TCliCommand, 16> kCommands{{
      .Line = {"[--editor-format]", "the bytes that saving would write, to standard output"},
      .Batch = {"the bytes saving would write, as they stand at that point", 6},
      .Run = RunCat},
+    {.Name = "merge",
+     .Kind = kWriting,
+     .Words = "SOURCE",
+     .Line = {"[--dry-run] [OPT]",
+              "write every entry of SOURCE (- reads standard input) into FILE, save once"},
+     .Run = RunMerge},
+    {.Name = "rename-section",
+     .Kind = kWriting,
+     .Words = "OLD NEW",
+     .Line = {"[--merge-into] [OPT]",
+              "rename OLD to NEW (its header line only); NEW must not exist but with --merge-into"},
+     .Run = RunRenameSection},
+    {.Name = "dump",
+     .Words = "[SECTION]",
+     .Formats = "ini|lines|sh|json",
+     .Line = {"[--format F]", "every section's entries (or SECTION's), see Formats"},
+     .Run = RunDump},
+    {.Name = "diff",
+     .Words = "OTHER",
+     .Formats = "text|json",
+     .Line = {"[--format text|json]",
+              "how OTHER differs from FILE, see Diff below; exit 1 when it does"},
+     .Run = RunDiff},
     {.Name = "save", .Kind = kWriting, .Batch = {"write the file now", 5}, .Run = RunSave},
     {.Name = "batch",
      .Kind = kScript,
@@ -271,6 +307,7 @@ std::string CommandLineForm(const TCliCommand& command, bool withOptions) {
         form.push_back(' ');
         form.append(command.Words);
     }
+    if (command.MorePairs) form.append(" [KEY VALUE]...");
     return form;
 }
 
@@ -280,8 +317,10 @@ int MinOperands(const TCliCommand& command) {
                                               [](std::string_view w) { return !Optional(w); }));
 }
 
-int MaxOperands(const TCliCommand& command) {
-    return 1 + BatchWordCount(command);
+bool TakesOperands(const TCliCommand& command, int count) {
+    const int all = 1 + BatchWordCount(command);
+    if (command.MorePairs && count > all) return (count - all) % 2 == 0;
+    return count >= MinOperands(command) && count <= all;
 }
 
 std::string BatchForm(const TCliCommand& command) {
@@ -309,14 +348,33 @@ std::size_t TextWordCount(const TCliCommand& command) {
 }
 
 std::string_view TextWordRole(std::size_t i) {
-    static constexpr std::string_view kRoles[] = {"section name", "key", "value"};
-    return kRoles[i];
+    if (i == 0) return "section name";
+    return i % 2 == 1 ? "key" : "value";
 }
 
-std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words) {
+std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words,
+                              bool hashComments) {
     if (!command.Stores) return {};
-    return RefuseUnstorableWords(words[0], words[1],
-                                 TextWordCount(command) > 2 ? &words[2] : nullptr);
+    if (TextWordCount(command) <= 2) {
+        return RefuseUnstorableWords(words[0], words[1], nullptr, hashComments);
+    }
+    for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+        std::string refusal =
+            RefuseUnstorableWords(words[0], words[i], &words[i + 1], hashComments);
+        if (!refusal.empty()) return refusal;
+    }
+    return {};
+}
+
+bool TakesFormat(const TCliCommand& command, std::string_view format) {
+    std::string_view formats = command.Formats;
+    while (!formats.empty()) {
+        const std::size_t bar = formats.find('|');
+        if (formats.substr(0, bar) == format) return true;
+        if (bar == std::string_view::npos) break;
+        formats.remove_prefix(bar + 1);
+    }
+    return false;
 }
 
 std::string CommandLineUsage() {

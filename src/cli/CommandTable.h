@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ enum class TStepResult {
     Changed,     // the document changed
     KeyMissing,  // get without a default, or del with MissingKeyFails, found no such key
     Saved,       // the file was written
+    Differs,     // diff found differences
 };
 
 // What one command runs on.
@@ -65,7 +67,12 @@ struct TCommandStep {
     TCommandOutput& Out;
     bool MissingKeyFails;               // del of a missing key gives KeyMissing
     const std::function<void()>& Save;  // the batch's save: writes the file now
-    const TReplaceRequest* Replace;     // replace's options; null for the other commands
+    std::string_view Format = {};       // --format; empty: the command's own output
+    bool Raw = false;                   // --raw: texts are bytes, never converted
+    bool DryRun = false;                // --dry-run: print what would change, write nothing
+    std::istream* In = nullptr;         // standard input, for a word "-" that reads it
+    bool MergeInto = false;             // --merge-into: rename-section onto an existing name
+    const TReplaceRequest* Replace = nullptr;  // replace's options; null for the others
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and
@@ -93,6 +100,10 @@ struct TCliCommand {
     std::string_view Words = {};
     TLastWord Last = TLastWord::Text;
     bool Stores = false;  // writes an entry, whose words must read back as they were given
+    // The command line may give further KEY VALUE pairs after Words (a batch line gives none).
+    bool MorePairs = false;
+    // The values --format takes for this command, "|"-separated; none: it takes no --format.
+    std::string_view Formats = {};
     TCommandLineUse Line = {};
     TBatchLineUse Batch = {};
     // Runs the command on the document; null for batch, whose script RunCli runs.
@@ -105,9 +116,10 @@ const TCliCommand* FindCliCommand(std::string_view name, TCommandUse use);
 // The command line's words of command, for the usage and its errors: "[OPT] FILE SECTION KEY";
 // the options in front only when withOptions.
 std::string CommandLineForm(const TCliCommand& command, bool withOptions);
-// How many words the command line takes after the options, FILE included.
+// How many words the command line takes after the options, FILE included, and whether count
+// of them is one it takes (further pairs come in twos).
 int MinOperands(const TCliCommand& command);
-int MaxOperands(const TCliCommand& command);
+bool TakesOperands(const TCliCommand& command, int count);
 
 // A batch line's words after the name, abbreviated: "S K V".
 std::string BatchForm(const TCliCommand& command);
@@ -115,14 +127,18 @@ std::string BatchForm(const TCliCommand& command);
 int BatchWordCount(const TCliCommand& command);
 
 // How many of the first words are texts of the document, and the role of word i among them
-// ("section name", "key", "value").
+// ("section name", "key", "value"; further pairs take turns as key and value).
 std::size_t TextWordCount(const TCliCommand& command);
 std::string_view TextWordRole(std::size_t i);
 
 // The refusal of the first word of a command that Stores which would not read back as it was
-// given (see RefuseUnstorableWords); empty when every word stores as itself, or for any other
-// command.
-std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words);
+// given (see RefuseUnstorableWords), further pairs included; empty when every word stores as
+// itself, or for any other command.
+std::string RefuseStoredWords(const TCliCommand& command, const std::vector<std::string>& words,
+                              bool hashComments = false);
+
+// Whether command takes format as the value of --format.
+bool TakesFormat(const TCliCommand& command, std::string_view format);
 
 // The usage text's list of commands: one line each for the command line, two columns for batch
 // lines.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -16,7 +17,9 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "editor/CompareView.h"
 #include "editor/DazIreverForm.h"
+#include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
@@ -32,8 +35,6 @@
 
 namespace {
 
-const QString kIniFilter = "IniFiles(*.ini)|*.ini";
-
 // The extension of path: from the last "." after the last "/", the dot included.
 std::string ExtractFileExt(const std::string& path) {
     const std::size_t dot = path.rfind('.');
@@ -41,6 +42,28 @@ std::string ExtractFileExt(const std::string& path) {
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     return path.substr(dot);
 }
+
+}  // namespace
+
+// The file dialogs' filter: the extensions this program opens (ini, and those of the
+// association list), then every file.
+QString TfrmDazIrever::FileFilter() {
+    QStringList patterns{QStringLiteral("*.ini")};
+    if (IniOptions) {
+        const TStringList& list = IniOptions->AssociateList;
+        for (int i = 0; i < list.Count(); ++i) {
+            QString ext = QString::fromUtf8(list.NameOf(i)).trimmed().toLower();
+            if (ext.startsWith('.')) ext.remove(0, 1);
+            const QString pattern = "*." + ext;
+            static const QRegularExpression kPlain(QStringLiteral("^[a-z0-9_+-]+$"));
+            if (kPlain.match(ext).hasMatch() && !patterns.contains(pattern)) patterns << pattern;
+        }
+    }
+    return QStringLiteral("INI files (%1)|%2|All files (*)|*")
+        .arg(patterns.join(' '), patterns.join(';'));
+}
+
+namespace {
 
 constexpr const char* kChangedOnDisk =
     "The file %s has been changed by another program since it was opened or saved. Overwrite "
@@ -127,6 +150,8 @@ void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
 std::unique_ptr<TMemIniFile> TfrmDazIrever::ReadDocument(const std::string& path) {
     const TFileStamp before = StampFile(path, false);
     auto document = TMemIniFile::CreateForPath(path);
+    // Before anything reads its sections: they are read with the comment rule of the option.
+    document->SetHashComments(IniOptions->HashComments);
     const TFileStamp after = StampFile(path, true);
     // A file that changed while it was read: what the document holds is not known, so the next
     // check counts the file as changed.
@@ -143,13 +168,27 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     ++FDocumentVersion;
     FDisplayMode = FIniFile->TextsAreUtf8() ? TTextMode::Utf8 : TTextMode::SingleByte;
     vlValues->SetTextMode(FDisplayMode);
+    vlValues->SetHashComments(FIniFile->HashComments());
     ShowFileForm();
+    // With the editor's format, say once per file how many lines a save would drop.
+    if (FCurrentFile != FNoticeFile) {
+        FNoticeFile = FCurrentFile;
+        const std::uint64_t dropped = KeepsLayout() ? 0 : FIniFile->DroppedLineCount();
+        if (dropped > 0) {
+            pnlLayoutNotice->ShowFor(dropped);
+        } else {
+            pnlLayoutNotice->hide();
+        }
+    }
 }
 
 void TfrmDazIrever::OpenFile(const std::string& path) {
     const THold hold(FDiskCheckHold);
     CommitPendingEdits();
-    if (QuerySave() && LoadFile(path)) ShowDocument();
+    if (QuerySave() && LoadFile(path)) {
+        ShowDocument();
+        FitKeyColumn();
+    }
 }
 
 void TfrmDazIrever::ShowDocument() {
@@ -158,9 +197,15 @@ void TfrmDazIrever::ShowDocument() {
     SetModified(false);
 }
 
+// Where the file dialogs start: the current file's folder (none for an untitled document).
+QString TfrmDazIrever::DialogFolder() const {
+    if (FIsNew || FCurrentFile.empty()) return QString();
+    return PathToDisplay(DirectoryOf(AbsolutePath(FCurrentFile))) + "/";
+}
+
 void TfrmDazIrever::actOpenExecute() {
-    QString fileName;
-    if (FDialogs.OpenFileName(this, kIniFilter, fileName)) {
+    QString fileName = DialogFolder();
+    if (FDialogs.OpenFileName(this, FileFilter(), fileName)) {
         OpenFile(QFile::encodeName(fileName).toStdString());
     }
 }
@@ -206,22 +251,23 @@ bool TfrmDazIrever::QuerySave() {
     }
 }
 
-void TfrmDazIrever::SaveFile() {
+void TfrmDazIrever::SaveFile(bool askName) {
     const THold hold(FDiskCheckHold);
     CommitPendingEdits();
     std::exception_ptr recentListError;
-    const bool savingAs = FIsNew;
+    const bool savingAs = FIsNew || askName;
     bool replacing = false;
-    if (FIsNew) {
+    if (savingAs) {
         // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
         // is no place for the user's work.
-        QString fileName;
+        QString fileName = DialogFolder();
         std::string chosen;
         for (;;) {
-            if (!FDialogs.SaveFileName(this, kIniFilter, fileName)) return;
+            if (!FDialogs.SaveFileName(this, FileFilter(), fileName)) return;
             const std::string typed = QFile::encodeName(fileName).toStdString();
             chosen = typed;
-            if (ExtractFileExt(chosen) != ".ini") chosen += ".ini";
+            // Only a name without an extension gets ".ini": "override.conf" is written as typed.
+            if (ExtractFileExt(chosen).empty()) chosen += ".ini";
             // The dialog asked about the name it gave back; the name written may have ".ini"
             // appended, and an existing file of that name is replaced only when confirmed.
             if (chosen == typed || !FileExists(chosen) || ConfirmReplace(chosen)) break;
@@ -247,7 +293,16 @@ void TfrmDazIrever::SaveFile() {
     if (!WriteDocument(backup, !savingAs)) return;
     SetModified(false);
     SetNewDocument(false);
+    ShowSaved();
     if (recentListError) std::rethrow_exception(recentListError);
+}
+
+// "Saved" in the first status panel for a few seconds, unless something else is said meanwhile.
+void TfrmDazIrever::ShowSaved() {
+    SetStatus(QStringLiteral("Saved"));
+    QTimer::singleShot(kSavedNoticeMs, this, [this] {
+        if (StatusText(0) == QStringLiteral("Saved")) SetStatus(QString());
+    });
 }
 
 // Writes the document in the style the options choose: the editor's format, or its own layout.
@@ -258,6 +313,24 @@ void TfrmDazIrever::SaveDocument() {
 
 void TfrmDazIrever::actSaveExecute() {
     SaveFile();
+}
+
+void TfrmDazIrever::mniSaveAsClick() {
+    SaveFile(true);
+}
+
+// Reads the file again as it is on disk; the editor's changes go only when the user says so.
+void TfrmDazIrever::mniReloadClick() {
+    const THold hold(FDiskCheckHold);
+    if (FIsNew) return;
+    CommitPendingEdits();
+    if (!FileExists(FCurrentFile)) {
+        FDialogs.MessageBox(PathToDisplay(Format("The file %s no longer exists.", {FCurrentFile})),
+                            "Confirm", TMsgButtons::Ok, TMsgIcon::Warning, TMsgResult::Ok);
+        return;
+    }
+    if (FModified && !ConfirmReload()) return;
+    ReloadDocument();
 }
 
 bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
@@ -407,6 +480,7 @@ void TfrmDazIrever::CheckDiskOnActivation() {
 
 void TfrmDazIrever::SetModified(bool value) {
     FModified = value;
+    CompareLater();
     actSave->setEnabled(value);
     if (value) {
         ++FDocumentVersion;
@@ -431,8 +505,9 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     actSearchFind->setEnabled(!value);
     actSearchFindNext->setEnabled(!value);
     actSearchReplace->setEnabled(!value);
+    if (mniReload) mniReload->setEnabled(!value);
     vlValues->setEnabled(!value);
-    btnSwitchEditor->setEnabled(!value);
+    EnableSwitchEditor(!value);
     if (!value) return;
     SetCaption("Untitled");
     FCurrentFile = FAppDir + "tmp.ini";
@@ -440,6 +515,7 @@ void TfrmDazIrever::SetNewDocument(bool value) {
     FAskedStamp = TFileStamp();
     // Empty even when tmp.ini exists: the file is not read.
     auto document = TMemIniFile::CreateForPath(std::string());
+    document->SetHashComments(IniOptions->HashComments);
     document->ChangePath(FCurrentFile, false);
     AdoptDocument(std::move(document));
     lvSections->ClearItems();
@@ -472,9 +548,11 @@ void TfrmDazIrever::actOptionExecute() {
     if (!association) return;
     TfrmOption frmOption(FDialogs, *association);
     frmOption.SetFontName(IniOptions->FontName);
+    frmOption.SetCurrentFont(FEditorFont->family());
     frmOption.SetFontSize(IniOptions->FontSize);
     frmOption.Backup().setChecked(IniOptions->Backup);
     frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);
+    frmOption.HashComments().setChecked(IniOptions->HashComments);
     frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
     frmOption.Associate().setChecked(IniOptions->EnableAssociate);
     frmOption.SetAssociateList(IniOptions->AssociateList);
@@ -485,11 +563,17 @@ void TfrmDazIrever::actOptionExecute() {
     IniOptions->EnableAssociate = frmOption.Associate().isChecked();
     IniOptions->Backup = frmOption.Backup().isChecked();
     IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
+    if (IniOptions->KeepLayout) pnlLayoutNotice->hide();
+    const bool hashChanged = IniOptions->HashComments != frmOption.HashComments().isChecked();
+    IniOptions->HashComments = frmOption.HashComments().isChecked();
     IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
     IniOptions->ExternalEditor = frmOption.GetExternalEditor();
     IniOptions->AssociateList = frmOption.GetAssociateList();
     ApplyFont();
     FOptionsChanged = true;
+    // The open file is read again with the new comment rule when nothing of it is unsaved;
+    // otherwise the rule holds from the next file opened.
+    if (hashChanged && !FModified && !FIsNew && FileExists(FCurrentFile)) ReloadDocument();
 }
 
 // ---- Recent files ----------------------------------------------------------------------------

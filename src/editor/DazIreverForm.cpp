@@ -9,7 +9,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,11 +25,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <functional>
 #include <utility>
 
 #include "about/AboutForm.h"
+#include "editor/CompareView.h"
+#include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
@@ -272,16 +277,30 @@ void TfrmDazIrever::CreateControls() {
     spl1->setObjectName("spl1");
     spl1->setHandleWidth(3);
     spl1->setChildrenCollapsible(false);
+    connect(spl1, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
     layout->addWidget(spl1);
 
     lvSections = new TSectionListView(spl1);
     lvSections->setObjectName("lvSections");
+    lvSections->setAccessibleName(QStringLiteral("Sections"));
     auto* right = new QWidget(spl1);
-    auto* rightLayout = new QHBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+    pnlLayoutNotice = new TLayoutNoticeBar(right);
+    rightColumn->addWidget(pnlLayoutNotice);
+    connect(pnlLayoutNotice, &TLayoutNoticeBar::keepRequested, this, [this] {
+        IniOptions->KeepLayout = true;
+        FOptionsChanged = true;
+    });
+    auto* rightLayout = new QHBoxLayout;
+    rightColumn->addLayout(rightLayout, 1);
     vlValues = new TValueListEditor(right);
     vlValues->setObjectName("vlValues");
+    connect(vlValues->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int) {
+                if (column == 0 && !FFittingKeyColumn) FKeyColumnResized = true;
+            });
     mmo1 = new QPlainTextEdit(right);
     mmo1->setObjectName("mmo1");
     mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -356,6 +375,17 @@ void TfrmDazIrever::CreateMenus() {
     FFileMenu->addSeparator()->setObjectName("N3");
     menuItem(FFileMenu, "MenuItem5", "Close", 12, "Close", QKeySequence(),
              [this] { actCloseExecute(); });
+    FFileMenu->addSeparator()->setObjectName("mniN4");
+    menuItem(FFileMenu, "mniSaveAs", "Save &As...", -1, "Save As",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { mniSaveAsClick(); });
+    mniReload = menuItem(FFileMenu, "mniReload", "&Reload", -1, "Reload", QKeySequence(),
+                         [this] { mniReloadClick(); });
+    mniReload->setEnabled(!FIsNew);
+    menuItem(FFileMenu, "mniCompare", "Co&mpare With...", -1, "Compare With", QKeySequence(),
+             [this] { mniCompareClick(); });
+    // Through the window's close: the save question, the settings, as the title bar's close.
+    menuItem(FFileMenu, "mniQuit", "&Quit", -1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q),
+             [this] { close(); });
 
     FEditMenu = mm1->addMenu("&Edit");
     FEditMenu->setObjectName("mniEdit1");
@@ -370,8 +400,12 @@ void TfrmDazIrever::CreateMenus() {
     mnRemoveMissinghistory =
         menuItem(FEditMenu, "mnRemoveMissinghistory", "Remove missing history", -1, QString(),
                  QKeySequence(), [this] { mnRemoveMissinghistoryClick(); });
+    // The toolbar's Switch Editor from the keyboard: grid and raw text view in turn.
+    mniSwitchEditor =
+        menuItem(FEditMenu, "mniSwitchEditor", "Switch &Editor", 13, "Switch Editor",
+                 QKeySequence(Qt::CTRL | Qt::Key_T), [this] { btnSwitchEditorClick(); });
 
-    History1 = mm1->addMenu("History");
+    History1 = mm1->addMenu("Hi&story");
     History1->setObjectName("History1");
 
     FHelpMenu = mm1->addMenu("&Help");
@@ -387,6 +421,7 @@ void TfrmDazIrever::CreateMenus() {
 void TfrmDazIrever::CreateToolBar() {
     tlb1 = addToolBar("tlb1");
     tlb1->setObjectName("tlb1");
+    tlb1->setAccessibleName(QStringLiteral("Toolbar"));
     tlb1->setMovable(false);
     tlb1->setFloatable(false);
     tlb1->setIconSize(QSize(16, 16));
@@ -397,6 +432,9 @@ void TfrmDazIrever::CreateToolBar() {
         tlb1->addAction(action);
         QWidget* widget = tlb1->widgetForAction(action);
         widget->setObjectName(name);
+        // Icon-only: the command's name is the button's, its hint (or name) describes it.
+        const QString hint = action->toolTip().isEmpty() ? action->text() : action->toolTip();
+        widget->setAccessibleDescription(QString(hint).remove('&'));
         return qobject_cast<QToolButton*>(widget);
     };
     const auto ownButton = [this, &button, noToolTip](const char* name, const QString& caption,
@@ -608,6 +646,15 @@ void TfrmDazIrever::actCloseExecute() {
 }
 
 void TfrmDazIrever::ExternalEditor1Click() {
+    if (IniOptions->ExternalEditor.empty()) {
+        // Nothing to start: say so, and offer the place where one is set.
+        if (FDialogs.MessageBox("No external editor is set. Choose one in Options now?", "Confirm",
+                                TMsgButtons::YesNo, TMsgIcon::Question,
+                                TMsgResult::Yes) == TMsgResult::Yes) {
+            actOptionExecute();
+        }
+        return;
+    }
     // An absolute path, so that no document name (one starting with "-", say) reads as an
     // option of that program.
     FShell.OpenProgram(IniOptions->ExternalEditor, AbsolutePath(FIniFile->Path()));
@@ -658,6 +705,7 @@ void TfrmDazIrever::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    RememberWindow();
     // Settings that cannot be written are reported; the window closes all the same.
     RunReportingErrors(FDialogs, [this] { SaveOptionsIfChanged(); });
     event->accept();
@@ -680,8 +728,87 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
                 static_cast<TStatusPanel*>(panel)->AllowShrinking();
         }
     }
-    resize(designed.shrunkBy(frame));
-    CenterOnScreen(*this);
+    if (!RestoreWindow()) {
+        resize(designed.shrunkBy(frame));
+        CenterOnScreen(*this);
+    }
+    FStartGeometry = geometry();
+    FStartMaximized = isMaximized();
+    if (!FIsNew) FitKeyColumn();
+}
+
+bool TfrmDazIrever::RestoreWindow() {
+    if (!IniOptions) return false;
+    const TIniOptions& o = *IniOptions;
+    if (o.SplitterPosition > 0) {
+        const int total = spl1->width();
+        spl1->setSizes({o.SplitterPosition, std::max(total - o.SplitterPosition, 1)});
+    }
+    if (o.KeyColumnWidth > 0) SetKeyColumnWidth(o.KeyColumnWidth);
+    if (o.WindowWidth <= 0 || o.WindowHeight <= 0) return false;
+    const QRect kept(o.WindowLeft, o.WindowTop, o.WindowWidth, o.WindowHeight);
+    // The place only when the whole window is on one screen now (a screen may have gone).
+    bool fits = false;
+    for (const QScreen* each : QGuiApplication::screens())
+        fits = fits || each->availableGeometry().contains(kept);
+    if (fits) {
+        setGeometry(kept);
+    } else {
+        resize(kept.size());
+        CenterOnScreen(*this);
+    }
+    if (o.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return true;
+}
+
+void TfrmDazIrever::EnableSwitchEditor(bool enabled) {
+    btnSwitchEditor->setEnabled(enabled);
+    if (mniSwitchEditor) mniSwitchEditor->setEnabled(enabled);
+}
+
+void TfrmDazIrever::RememberWindow() {
+    if (!IniOptions || !FPlaced) return;
+    TIniOptions& o = *IniOptions;
+    const bool maximized = isMaximized();
+    const QRect normal = maximized ? normalGeometry() : geometry();
+    if (maximized != FStartMaximized || (!maximized && normal != FStartGeometry)) {
+        if (normal.isValid()) {
+            o.WindowLeft = normal.left();
+            o.WindowTop = normal.top();
+            o.WindowWidth = normal.width();
+            o.WindowHeight = normal.height();
+        }
+        o.WindowMaximized = maximized;
+        FOptionsChanged = true;
+    }
+    if (FSplitterMoved && !spl1->sizes().isEmpty()) {
+        o.SplitterPosition = spl1->sizes().front();
+        FOptionsChanged = true;
+    }
+    if (FKeyColumnResized) {
+        o.KeyColumnWidth = vlValues->horizontalHeader()->sectionSize(0);
+        FOptionsChanged = true;
+    }
+}
+
+void TfrmDazIrever::SetKeyColumnWidth(int width) {
+    FFittingKeyColumn = true;
+    vlValues->horizontalHeader()->resizeSection(0, width);
+    FFittingKeyColumn = false;
+}
+
+void TfrmDazIrever::FitKeyColumn() {
+    // The rows a user sees first decide: measuring a million keys would stall the opening.
+    constexpr int kRowsLooked = 500;
+    const TStringList& rows = vlValues->Strings();
+    const QFontMetrics metrics(vlValues->font());
+    int widest = 0;
+    for (int i = 0; i < rows.Count() && i < kRowsLooked; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(ToDisplay(rows.NameOf(i))));
+    const int wanted = widest + 2 * metrics.averageCharWidth() + 8;
+    const int limit = std::max(vlValues->viewport()->width() / 2, 40);
+    const int current = vlValues->horizontalHeader()->sectionSize(0);
+    if (wanted > current) SetKeyColumnWidth(std::min(wanted, limit));
 }
 
 void TfrmDazIrever::dragEnterEvent(QDragEnterEvent* event) {

@@ -41,6 +41,8 @@ class QToolButton;
 class TAssociation;
 class TSectionListView;
 class TValueListEditor;
+class TLayoutNoticeBar;
+class TfrmCompare;
 class TfrmFindReplace;
 
 // What the main window needs from its surroundings; tests give their own.
@@ -79,6 +81,9 @@ public:
     const TSearchFlags& SearchFlags() const { return *FSearchFlags; }
     QString StatusText(int panel) const;
     TTextMode DisplayMode() const { return FDisplayMode; }
+
+    // How long "Saved" stays in the status bar after a save.
+    static constexpr int kSavedNoticeMs = 4000;
 
     // Opens path as the document, after offering to save the current one.
     void OpenFile(const std::string& path);
@@ -132,7 +137,8 @@ private:
     void OfferRecoveryCopies(const std::string& path);
     void ShowDocument();
     bool QuerySave();
-    void SaveFile();
+    // Saves the document; askName (Save As), or an untitled document, asks for the name first.
+    void SaveFile(bool askName = false);
     void SaveDocument();
     void ShowFileForm();
     void SetModified(bool value);
@@ -156,6 +162,14 @@ private:
     void SaveOptionsIfChanged();
     void actOpenExecute();
     void actSaveExecute();
+    void mniSaveAsClick();
+    void mniReloadClick();
+    // File > Compare With...: the differences from another file, in a view beside the editor.
+    void mniCompareClick();
+    void RefreshCompare();
+    void CompareLater();
+    void ShowDifference(int row);
+    void CopyDifferences();
     void actNewDocExecute();
     void mniEditOptionClick();
     void actOptionExecute();
@@ -200,7 +214,20 @@ private:
     void DeleteValue();
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
+    // Switch Editor's button and menu item are enabled together.
+    void EnableSwitchEditor(bool enabled);
     void WriteBackMemo();
+    QString DialogFolder() const;
+    static QString FileFilter();
+    void NameWorkAreas();
+    // Puts the window where Options.ini says it was left (when that fits a screen).
+    bool RestoreWindow();
+    // Notes the window's place in the options when it changed.
+    void RememberWindow();
+    // Widens the Key column to the longest key of the rows shown first (up to half the grid).
+    void FitKeyColumn();
+    void SetKeyColumnWidth(int width);
+    void ShowSaved();
     bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
     // only their own lines in place.
@@ -333,6 +360,14 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
+    QAction* mniReload = nullptr;
+    QAction* mniSwitchEditor = nullptr;
+    std::unique_ptr<TfrmCompare> FCompare;
+    bool FCompareStale = false;
+    // Above the grid: what a save in the editor's format would drop from the file.
+    TLayoutNoticeBar* pnlLayoutNotice = nullptr;
+    // The file the notice was last decided for: it shows once per file.
+    std::string FNoticeFile;
     QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
     QMenu* pmSections = nullptr;
     QMenu* pmSectionValues = nullptr;
@@ -381,6 +416,13 @@ private:
     bool FClipboardHasText = false;
     // The window was placed on the screen at its first showing.
     bool FPlaced = false;
+    // The window's place as it started (restored or designed), and whether the user moved the
+    // splitter or resized the Key column since: only what changed is kept in Options.ini.
+    QRect FStartGeometry;
+    bool FStartMaximized = false;
+    bool FSplitterMoved = false;
+    bool FKeyColumnResized = false;
+    bool FFittingKeyColumn = false;
 };
 
 // The main window of the running program.

@@ -41,7 +41,21 @@ void TfrmDazIrever::FillSections() {
     if (FSections.Count() > 0) lvSections->SetItemIndex(0);
 }
 
+// The grid and the raw text view tell a screen reader which section they show.
+void TfrmDazIrever::NameWorkAreas() {
+    const int index = lvSections->ItemIndex();
+    if (index < 0 || index >= FSections.Count()) {
+        vlValues->setAccessibleName(QStringLiteral("Entries"));
+        mmo1->setAccessibleName(QStringLiteral("Text"));
+        return;
+    }
+    const QString name = ToDisplay(FSections[index]);
+    vlValues->setAccessibleName(QStringLiteral("Entries of [%1]").arg(name));
+    mmo1->setAccessibleName(QStringLiteral("Text of [%1]").arg(name));
+}
+
 void TfrmDazIrever::ShowSection(const TStringList* lines) {
+    NameWorkAreas();
     const int index = lvSections->ItemIndex();
     if (index < 0) {
         // Nothing is selected (a document without sections): no rows of another document stay.
@@ -144,7 +158,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
     }
     FSectionsChanged = true;
     vlValues->setEnabled(true);
-    btnSwitchEditor->setEnabled(true);
+    EnableSwitchEditor(true);
 }
 
 // An added item that got no name goes again, so that every item has its entry in FSections, and

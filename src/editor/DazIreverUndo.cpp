@@ -295,11 +295,17 @@ void TfrmDazIrever::ReplayStep(TStepData& step, bool undo) {
     }
     lvSections->SetItemIndex(item);
     ShowSection();
-    if (!FTextMode && item >= 0 && item == place.Section && place.Line >= 0 &&
-        !vlValues->Strings().Empty()) {
+    // The keyboard goes where the change shows: its row, or the section it changed.
+    if (FTextMode) {
+        mmo1->setFocus(Qt::OtherFocusReason);
+    } else if (item >= 0 && item == place.Section && place.Line >= 0 &&
+               !vlValues->Strings().Empty()) {
         const int row = std::min(place.Line + 1, vlValues->RowCount() - 1);
         vlValues->SetSelection(0, row, 1, row);
         RememberRow(row);
+        vlValues->setFocus(Qt::OtherFocusReason);
+    } else if (item >= 0) {
+        lvSections->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "editor/ReportView.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 
 void SetUpReportView(QTableView& view) {
@@ -21,4 +24,15 @@ void SetUpReportView(QTableView& view) {
     columns->setHighlightSections(false);
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool OpenContextMenuByKey(QTableView& view, QKeyEvent& event) {
+    if (event.key() != Qt::Key_F10 ||
+        (event.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier) {
+        return false;
+    }
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), view.mapToGlobal(QPoint()));
+    QCoreApplication::sendEvent(&view, &menu);
+    event.accept();
+    return true;
 }

@@ -180,6 +180,7 @@ void TSectionListView::EditorFocusOut(QLineEdit* editor, QFocusEvent* event) {
 }
 
 void TSectionListView::keyPressEvent(QKeyEvent* event) {
+    if (OpenContextMenuByKey(*this, *event)) return;
     // Home and End go to the first and last item (a table would go to the first/last column).
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (plain && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && Count() > 0) {

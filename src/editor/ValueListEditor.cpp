@@ -21,6 +21,8 @@ const QString TValueListEditor::EqualsInKeyMessage =
     QStringLiteral("Key may not contain equals sign (\"=\")");
 const QString TValueListEditor::CommentOrHeaderKeyMessage =
     QStringLiteral("A key cannot start with ';' or '['");
+const QString TValueListEditor::HashKeyMessage =
+    QStringLiteral("A key cannot start with '#' while lines starting with # are comments");
 
 namespace {
 
@@ -125,7 +127,7 @@ void TValueListEditor::SetStrings(TStringList lines) {
 }
 
 int TValueListEditor::InsertRow(const std::string& key, const std::string& value, bool append) {
-    const QString refusal = KeyRefusal(key);
+    const QString refusal = KeyRefusal(key, FHashComments);
     if (!refusal.isEmpty()) {
         Refuse(refusal);
         return -1;
@@ -292,7 +294,8 @@ bool TValueListEditor::InsertKey() {
     // The handler may have changed the row.
     if (FModel->Text(FRow - 1, 0).empty()) return false;
     FModel->InsertLine(FRow - 1, {}, {});
-    SetCursor(FCol, FRow);
+    // The new row is filled from its key.
+    SetCursor(0, FRow);
     if (OnRowInserted) OnRowInserted(FRow);
     return true;
 }
@@ -319,6 +322,7 @@ bool TValueListEditor::CtrlDeleteKey() {
 }
 
 void TValueListEditor::keyPressEvent(QKeyEvent* event) {
+    if (OpenContextMenuByKey(*this, *event)) return;
     if (IsGridKey(event->key(), event->modifiers())) {
         KeyDown(event->key(), event->modifiers());
         event->accept();
@@ -387,7 +391,7 @@ void TValueListEditor::DropEdit() {
 }
 
 void TValueListEditor::EditorTextEdited(const QString& text) {
-    QString refusal = FCol == 0 ? KeyRefusal(FModel->Encode(text)) : QString();
+    QString refusal = FCol == 0 ? KeyRefusal(FModel->Encode(text), FHashComments) : QString();
     if (refusal.isEmpty() &&
         (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))) {
         refusal = kLineBreakMessage;
@@ -446,8 +450,9 @@ bool TValueListEditor::EditorKey(QKeyEvent* event) {
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
-            // Tab leaves the grid, as in a dialog.
+            // Tab goes on to the next cell (from the last one, out of the grid).
             FinishEdit(true);
+            if (!hasFocus()) setFocus(Qt::TabFocusReason);
             focusNextPrevChild(event->key() == Qt::Key_Tab &&
                                !modifiers.testFlag(Qt::ShiftModifier));
             return true;
@@ -528,8 +533,27 @@ void TValueListEditor::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TValueListEditor::contextMenuEvent(QContextMenuEvent* event) {
-    // The grid's popup menu is opened by the window's mouse-up handler, never by the grid.
+    // The grid's popup menu is opened by the window's mouse-up handler; from the keyboard (the
+    // Menu key, Shift+F10) as a right click on the cursor's cell would.
     event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse || !OnMouseUp) return;
+    const QRect cell = visualRect(FModel->index(FRow - 1, FCol));
+    const QPoint at = viewport()->mapTo(this, cell.isValid() ? cell.center() : QPoint(0, 0));
+    OnMouseUp(Qt::RightButton, event->modifiers(), at.x(), at.y());
+}
+
+// Tab and Shift+Tab walk the cells, Key, Value, next row; from the last cell (or the first,
+// backwards) the focus leaves the grid.
+bool TValueListEditor::focusNextPrevChild(bool next) {
+    if (EditorMode() || !hasFocus() || RowCount() <= 1) return QTableView::focusNextPrevChild(next);
+    const int last = RowCount() - 1;
+    if (next && (FCol == 0 || FRow < last)) {
+        return FCol == 0 ? MoveTo(1, FRow) : MoveTo(0, FRow + 1);
+    }
+    if (!next && (FCol == 1 || FRow > 1)) {
+        return FCol == 1 ? MoveTo(0, FRow) : MoveTo(1, FRow - 1);
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 bool TValueListEditor::eventFilter(QObject* object, QEvent* event) {
@@ -552,15 +576,17 @@ void TValueListEditor::UpdateRowHeight() {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-QString TValueListEditor::KeyRefusal(std::string_view key) {
+QString TValueListEditor::KeyRefusal(std::string_view key, bool hashComments) {
     // The key rules of the file format; blanks around a key are left to the reading's trim (a
     // refusal as typed would stop every key with a blank in it half-way).
-    switch (CheckStoredWord(TWordRole::Key, key)) {
+    switch (CheckStoredWord(TWordRole::Key, key, hashComments)) {
         case TWordRefusal::EqualsInKey:
             return EqualsInKeyMessage;
         case TWordRefusal::KeyComment:
         case TWordRefusal::KeyBracket:
             return CommentOrHeaderKeyMessage;
+        case TWordRefusal::KeyHashComment:
+            return HashKeyMessage;
         case TWordRefusal::LineBreak:
             return kLineBreakMessage;
         default:

@@ -60,8 +60,13 @@ public:
     // The text of the refusal of a key that starts with ";" (it would read back as a comment) or
     // "[" (as a section header): such entries vanished at the next reading.
     static const QString CommentOrHeaderKeyMessage;
+    // The text of the refusal of a key that starts with "#" while "#" starts comments.
+    static const QString HashKeyMessage;
     // The refusal message for key bytes (the file format's key rules); empty when it is taken.
-    static QString KeyRefusal(std::string_view key);
+    // hashComments: lines starting with "#" are comments in the file shown.
+    static QString KeyRefusal(std::string_view key, bool hashComments = false);
+    // Whether the file shown reads lines starting with "#" as comments (keys are refused so).
+    void SetHashComments(bool on) { FHashComments = on; }
 
     explicit TValueListEditor(QWidget* parent = nullptr);
     ~TValueListEditor() override;
@@ -154,6 +159,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -187,6 +193,7 @@ private:
     void UpdateRowHeight();
 
     TValueListModel* FModel;
+    bool FHashComments = false;
     TInplaceEditDelegate* FDelegate;
     IDialogs* FDialogs = nullptr;
     QMenu* FPopupMenu = nullptr;

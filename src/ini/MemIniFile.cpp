@@ -51,6 +51,11 @@ private:
     const char* FLf;
 };
 
+// Whether a line whose first byte (after blanks) is first is a comment.
+inline bool IsCommentStart(char first, bool hashComments) {
+    return first == ';' || (hashComments && first == '#');
+}
+
 // Past the line end that starts at lineEnd (CR LF, CR or LF); end stays end.
 inline const char* PastBreak(const char* lineEnd, const char* end) {
     if (lineEnd == end) return end;
@@ -75,9 +80,9 @@ struct TStoredLine {
 };
 
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
-// blank ones and comments (";" first).
+// blank ones and comments (";" first, or "#" with hash comments on).
 template <typename Take>
-void ForEachStoredLine(std::string_view body, Take&& take) {
+void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
     const char* const to = body.data() + body.size();
     TLineBreakFinder breaks(body.data(), to);
     const char* p = body.data();
@@ -89,7 +94,7 @@ void ForEachStoredLine(std::string_view body, Take&& take) {
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
             --line.Last;
-        if (line.First == line.Last || *line.First == ';') continue;
+        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
         const char* const eq = static_cast<const char*>(
             std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
         if (eq) {
@@ -249,6 +254,28 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     }
 }
 
+std::uint64_t TMemIniFile::DroppedLineCount() const {
+    if (!FText) return 0;
+    const char* const text = FText->Data.get();
+    const char* const end = text + FText->Size;
+    const char* p = text;
+    if (FEncoding == TFileEncoding::Utf8Bom) p += kByteOrderMark.size();
+    const char* const prologueEnd = text + std::min<std::uint64_t>(FPrologueEnd, FText->Size);
+    TLineBreakFinder breaks(p, end);
+    std::uint64_t dropped = 0;
+    while (p < end) {
+        const char* const lineEnd = breaks.Next(p);
+        const char* first = p;
+        while (first < lineEnd && IsBlank(*first))
+            ++first;
+        if (p < prologueEnd || first == lineEnd || IsCommentStart(*first, FHashComments)) {
+            ++dropped;
+        }
+        p = PastBreak(lineEnd, end);
+    }
+    return dropped;
+}
+
 std::string_view TMemIniFile::Body(std::size_t section) const {
     const TSectionOrigin& origin = FOrigins[section];
     const char* const text = FText->Data.get();
@@ -289,10 +316,11 @@ THashedStringList& TMemIniFile::Lines(int index) const {
     std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
     if (lines) return *lines;
     std::vector<TListText> pending;
-    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-        pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
-                                        : TListText::Borrow(line.First, line.Bytes().size()));
-    });
+    ForEachStoredLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+            pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
+                                            : TListText::Borrow(line.First, line.Bytes().size()));
+        });
     auto read = std::make_unique<THashedStringList>();
     if (pending.size() >= 4096) {
         // A large section takes the gathered lines as they are rather than a second copy.
@@ -366,10 +394,12 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
     if (!read) {
         // Straight from the text: every name is a stretch of it.
-        ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-            const std::string_view name = line.Joined() ? line.Name() : NameOfLine(line.Bytes());
-            list.AddBorrowed(name.data(), name.size());
-        });
+        ForEachStoredLine(Body(static_cast<std::size_t>(index)), FHashComments,
+                          [&](const TStoredLine& line) {
+                              const std::string_view name =
+                                  line.Joined() ? line.Name() : NameOfLine(line.Bytes());
+                              list.AddBorrowed(name.data(), name.size());
+                          });
         return;
     }
     const THashedStringList& lines = *read;
@@ -404,10 +434,12 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
     // through every section (a search) does not read the whole document in.
     list.Clear();
     ShareBuffers(list);
-    ForEachStoredLine(Body(static_cast<std::size_t>(index)), [&](const TStoredLine& line) {
-        list.FItems.push_back(line.Joined() ? TListText::OwnJoined(line.Name(), line.Value())
-                                            : TListText::Borrow(line.First, line.Bytes().size()));
-    });
+    ForEachStoredLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+            list.FItems.push_back(line.Joined()
+                                      ? TListText::OwnJoined(line.Name(), line.Value())
+                                      : TListText::Borrow(line.First, line.Bytes().size()));
+        });
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
@@ -654,7 +686,7 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 }
                 sink(kLineBreak);
             };
-            ForEachStoredLine(Body(static_cast<std::size_t>(i)), put);
+            ForEachStoredLine(Body(static_cast<std::size_t>(i)), FHashComments, put);
         }
         sink(kLineBreak);
     }
@@ -879,7 +911,8 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         const std::string_view name = FSectionNames.FItems[s].View();
         if (nameAsRead(s, header.Begin, header.ContentEnd) || open == nullptr ||
             close - 1 <= open ||
-            std::string_view(open + 1, static_cast<std::size_t>(close - 1 - (open + 1))) == name) {
+            TrimBlanks(std::string_view(
+                open + 1, static_cast<std::size_t>(close - 1 - (open + 1)))) == name) {
             put(Span(header.Begin, header.End));
             return;
         }
@@ -939,7 +972,7 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
             const TRawLine line = lineAt(p);
             p = line.End;
             const TRawParts parts = SplitRawLine(line);
-            if (parts.First == parts.Last || *parts.First == ';') {
+            if (parts.First == parts.Last || IsCommentStart(*parts.First, FHashComments)) {
                 put(Span(line.Begin, line.End));
                 continue;
             }

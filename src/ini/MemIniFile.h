@@ -81,6 +81,14 @@ public:
     // Off by default: the editor's format.
     void SetKeepLayout(bool keep) { FKeepLayout = keep; }
     bool KeepLayout() const { return FKeepLayout; }
+    // Whether lines starting with "#" (after blanks) are comments, as lines starting with ";"
+    // always are (systemd units, desktop files, my.cnf). Off by default. Set it before the
+    // document's sections are used, right after it is read: sections read in keep their lines.
+    void SetHashComments(bool on) { FHashComments = on; }
+    bool HashComments() const { return FHashComments; }
+    // How many lines of the text read the editor's format does not write: comments, blank lines
+    // and the text before the first section (0 for a document not read from a text).
+    std::uint64_t DroppedLineCount() const;
     // The exact bytes that Save writes. Save, this and the two below raise EUtf16Clash when a
     // text that began with a UTF-16 mark without being UTF-16, kept byte for byte, would read
     // back as UTF-16 after the edits.
@@ -194,6 +202,7 @@ private:
     TFileEncoding FEncoding = TFileEncoding::Plain;
     std::string_view FLineEnd = "\r\n";
     bool FKeepLayout = false;
+    bool FHashComments = false;
     TDocumentJournal* FJournal = nullptr;
     std::uint64_t FGeneration = 0;
 };

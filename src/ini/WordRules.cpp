@@ -2,12 +2,13 @@
 
 #include "base/TextRules.h"
 
-TWordRefusal CheckStoredWord(TWordRole role, std::string_view word) {
+TWordRefusal CheckStoredWord(TWordRole role, std::string_view word, bool hashComments) {
     if (word.find_first_of("\r\n") != std::string_view::npos) return TWordRefusal::LineBreak;
     const std::string_view trimmed = TrimBlanks(word);
     if (role == TWordRole::Key) {
         if (word.find('=') != std::string_view::npos) return TWordRefusal::EqualsInKey;
         if (trimmed.starts_with(';')) return TWordRefusal::KeyComment;
+        if (hashComments && trimmed.starts_with('#')) return TWordRefusal::KeyHashComment;
         if (trimmed.starts_with('[')) return TWordRefusal::KeyBracket;
     }
     if (trimmed.size() != word.size()) return TWordRefusal::EdgeBlanks;
@@ -37,6 +38,8 @@ std::string_view RefusalReason(TWordRefusal refusal) {
             return "a key cannot contain '=': the key read back ends at the first '='";
         case TWordRefusal::KeyComment:
             return "a key starting with ';' reads back as a comment and is lost";
+        case TWordRefusal::KeyHashComment:
+            return "a key starting with '#' reads back as a comment and is lost";
         case TWordRefusal::KeyBracket:
             return "a key starting with '[' can read back as a section header";
         case TWordRefusal::EdgeBlanks:

@@ -41,9 +41,11 @@ TfrmFindReplace::TfrmFindReplace(IDialogs& dialogs, QWidget* parent)
     lblFind->setText(QStringLiteral("Find"));
     edtFind = MakeEdit(this, "edtFind", 64, 32);
     edtFind->installEventFilter(this);
+    lblFind->setBuddy(edtFind);
     lblReplace = Place<QLabel>(this, "lblReplace", 16, 64, 42, 14);
     lblReplace->setText(QStringLiteral("Replace"));
     edtReplace = MakeEdit(this, "edtReplace", 64, 64);
+    lblReplace->setBuddy(edtReplace);
 
     const auto box = [this](const char* name, const char* caption, int left, int top) {
         auto* check = Place<QCheckBox>(this, name, left, top, 97, 17);

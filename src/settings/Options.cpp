@@ -37,7 +37,15 @@ void TIniOptions::ReadOptions() {
     LoadLastFile = FIniFile->GetFlag(kOptions, "LoadLastFile", true);
     EnableAssociate = FIniFile->GetFlag(kOptions, "EnableAssociate", true);
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
-    KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", false);
+    KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", true);
+    HashComments = FIniFile->GetFlag(kOptions, "HashComments", false);
+    WindowLeft = FIniFile->GetNumber(kOptions, "WindowLeft", 0);
+    WindowTop = FIniFile->GetNumber(kOptions, "WindowTop", 0);
+    WindowWidth = FIniFile->GetNumber(kOptions, "WindowWidth", 0);
+    WindowHeight = FIniFile->GetNumber(kOptions, "WindowHeight", 0);
+    WindowMaximized = FIniFile->GetFlag(kOptions, "WindowMaximized", false);
+    SplitterPosition = FIniFile->GetNumber(kOptions, "SplitterPosition", 0);
+    KeyColumnWidth = FIniFile->GetNumber(kOptions, "KeyColumnWidth", 0);
     // Read only: kept by hand in the file (Edit Option), so that the described settings are the
     // ones written back.
     UndoMemoryLimit = FIniFile->GetNumber(kOptions, "UndoMemoryLimit", kDefaultUndoMemoryLimit);
@@ -52,10 +60,21 @@ void TIniOptions::ReadOptions() {
 
 std::vector<std::pair<std::string_view, std::string>> TIniOptions::SettingTexts() const {
     const auto flag = [](bool value) { return std::string(value ? "1" : "0"); };
-    return {{"FontSize", IntToStr(FontSize)},     {"FontName", FontName},
-            {"ExternalEditor", ExternalEditor},   {"Backup", flag(Backup)},
-            {"LoadLastFile", flag(LoadLastFile)}, {"EnableAssociate", flag(EnableAssociate)},
-            {"KeepLayout", flag(KeepLayout)}};
+    return {{"FontSize", IntToStr(FontSize)},
+            {"FontName", FontName},
+            {"ExternalEditor", ExternalEditor},
+            {"Backup", flag(Backup)},
+            {"LoadLastFile", flag(LoadLastFile)},
+            {"EnableAssociate", flag(EnableAssociate)},
+            {"KeepLayout", flag(KeepLayout)},
+            {"HashComments", flag(HashComments)},
+            {"WindowLeft", IntToStr(WindowLeft)},
+            {"WindowTop", IntToStr(WindowTop)},
+            {"WindowWidth", IntToStr(WindowWidth)},
+            {"WindowHeight", IntToStr(WindowHeight)},
+            {"WindowMaximized", flag(WindowMaximized)},
+            {"SplitterPosition", IntToStr(SplitterPosition)},
+            {"KeyColumnWidth", IntToStr(KeyColumnWidth)}};
 }
 
 void TIniOptions::WriteOptions() {
@@ -65,8 +84,15 @@ void TIniOptions::WriteOptions() {
         const std::string& value = setting.second;
         constexpr std::string_view kMissing = "\x01";
         const bool missing = FIniFile->GetString(kOptions, key, kMissing) == kMissing;
-        // KeepLayout is written once it is on or present.
-        if (key == "KeepLayout" && missing && !KeepLayout) continue;
+        // KeepLayout and HashComments are written once they differ from their defaults or
+        // are present, so that a file without them keeps the six settings it always had.
+        if (key == "KeepLayout" && missing && KeepLayout) continue;
+        if (key == "HashComments" && missing && !HashComments) continue;
+        // The window's place is written once the window has one to keep.
+        if (missing && key.starts_with("Window") && WindowWidth <= 0) continue;
+        if (missing && (key == "SplitterPosition" || key == "KeyColumnWidth") && value == "0") {
+            continue;
+        }
         // A key is written when the editor changed its setting (another program may have
         // changed the file's value meanwhile, and that stays otherwise) or the file lacks it;
         // the next save sets exactly those keys in the file as it is then.

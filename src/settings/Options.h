@@ -57,8 +57,23 @@ public:
 
     bool Backup = false;
     // Saving documents keeps their layout (comments, blank lines, spacing, line ends). Key
-    // "KeepLayout" of section "Options", after the others; written once it is on or present.
-    bool KeepLayout = false;
+    // "KeepLayout" of section "Options", after the others; on by default (a save that drops a
+    // file's comments loses data), written once it is off or present.
+    bool KeepLayout = true;
+    // Lines starting with "#" are comments in the documents opened, as ";" lines are. Key
+    // "HashComments" after KeepLayout; off by default, written once it is on or present.
+    bool HashComments = false;
+    // The main window as it was left: outer size and place (0: none kept, the designed size is
+    // used), maximized, the section list's width and the Key column's width. Keys "WindowLeft",
+    // "WindowTop", "WindowWidth", "WindowHeight", "WindowMaximized", "SplitterPosition" and
+    // "KeyColumnWidth" after the others; each written once it is set or present.
+    std::int32_t WindowLeft = 0;
+    std::int32_t WindowTop = 0;
+    std::int32_t WindowWidth = 0;
+    std::int32_t WindowHeight = 0;
+    bool WindowMaximized = false;
+    std::int32_t SplitterPosition = 0;
+    std::int32_t KeyColumnWidth = 0;
 
 private:
     bool HasFile() const;

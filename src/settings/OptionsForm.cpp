@@ -118,22 +118,34 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
     Panel1->setFrameStyle(QFrame::NoFrame);
     Panel1->setContentsMargins(5, 5, 5, 5);
     PageControl1 = Place<QTabWidget>(Panel1, "PageControl1", 8, 16, 358, 201);
+    PageControl1->setAccessibleName(QStringLiteral("Option pages"));
 
     auto* TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("Setup"));
     btn1 = MakeButton(TabSheet1, "btn1", "Font...", 8, 8, 57, 21);
     edtFontName = MakeEdit(TabSheet1, "edtFontName", 72, 8, 121);
+    edtFontName->setAccessibleName(QStringLiteral("Font name"));
     seFontSize = Place<TSpinEdit>(TabSheet1, "seFontSize", 72, 32, 121, 23);
+    auto* lblFontSize = new QLabel(QStringLiteral("&Size"), TabSheet1);
+    lblFontSize->setObjectName(QStringLiteral("lblFontSize"));
+    lblFontSize->move(8, 36);
+    lblFontSize->adjustSize();
+    lblFontSize->setBuddy(seFontSize);
+    seFontSize->setAccessibleName(QStringLiteral("Font size"));
     chkLoadLastFile =
         MakeCheck(TabSheet1, "chkLoadLastFile", "Load Last File on Startup", 16, 64, 169);
     chkBackup = MakeCheck(TabSheet1, "chkBackup", "Backup", 16, 88, 97);
     chkKeepLayout = MakeCheck(TabSheet1, "chkKeepLayout", "Keep comments and layout", 120, 88, 217);
+    chkHashComments =
+        MakeCheck(TabSheet1, "chkHashComments", "Lines starting with # are comments", 16, 108, 297);
     auto* lbl1 = new QLabel(QStringLiteral("external editor"), TabSheet1);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->move(8, 128);
     lbl1->adjustSize();
     edt1 = MakeEdit(TabSheet1, "edt1", 8, 144, 305);
+    lbl1->setBuddy(edt1);
+    edt1->setAccessibleName(QStringLiteral("External editor"));
     btn2 = MakeButton(TabSheet1, "btn2", "...", 320, 144, 25, 25);
 
     auto* ts1 = new QWidget;
@@ -150,10 +162,22 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
 
     // Tab order: the page control's tabs, the Setup page, the Association page (a hidden page
     // is skipped), then Cancel and OK.
-    QWidget* const order[] = {
-        PageControl1->tabBar(), edtFontName,     seFontSize, btn1,         chkBackup,
-        chkKeepLayout,          chkLoadLastFile, edt1,       btn2,         lv1,
-        chkAssociate,           btnAdd,          btnRemove,  btnCancelBtn, btnOKBtn};
+    QWidget* const order[] = {PageControl1->tabBar(),
+                              edtFontName,
+                              seFontSize,
+                              btn1,
+                              chkBackup,
+                              chkKeepLayout,
+                              chkHashComments,
+                              chkLoadLastFile,
+                              edt1,
+                              btn2,
+                              lv1,
+                              chkAssociate,
+                              btnAdd,
+                              btnRemove,
+                              btnCancelBtn,
+                              btnOKBtn};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -200,6 +224,10 @@ void TfrmOption::InitAssociateList() {
 
 std::string TfrmOption::GetFontName() const {
     return FromDisplay(edtFontName->text(), FFontNameMode);
+}
+
+void TfrmOption::SetCurrentFont(const QString& family) {
+    edtFontName->setPlaceholderText(family);
 }
 
 void TfrmOption::SetFontName(const std::string& name) {

@@ -48,7 +48,10 @@ public:
     TStringList GetAssociateList() const;
 
     QCheckBox& Backup() const { return *chkBackup; }
+    // The family of the font in use, shown in the font field while no font name is set.
+    void SetCurrentFont(const QString& family);
     QCheckBox& KeepLayout() const { return *chkKeepLayout; }
+    QCheckBox& HashComments() const { return *chkHashComments; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
     QCheckBox& Associate() const { return *chkAssociate; }
 
@@ -86,6 +89,7 @@ private:
     QCheckBox* chkLoadLastFile = nullptr;
     QCheckBox* chkBackup = nullptr;
     QCheckBox* chkKeepLayout = nullptr;
+    QCheckBox* chkHashComments = nullptr;
     QLineEdit* edt1 = nullptr;
     QPushButton* btn2 = nullptr;
     QCheckBox* chkAssociate = nullptr;

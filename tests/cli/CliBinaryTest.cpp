@@ -76,7 +76,8 @@ TEST_F(CliBinaryTest, ExitStatusesAndStreams) {
         {{"set", "@FILE", "S"},
          2,
          "",
-         "dazirever-cli: set takes [OPT] FILE SECTION KEY VALUE (see dazirever-cli --help)\n"},
+         "dazirever-cli: set takes [OPT] FILE SECTION KEY VALUE [KEY VALUE]... (see dazirever-cli "
+         "--help)\n"},
         {{"set", "@DIR/missing/x.ini", "S", "K", "V"},
          2,
          "",

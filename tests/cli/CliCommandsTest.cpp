@@ -269,9 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{{"lines", "@FILE", "S", "x"}, "lines takes FILE SECTION"},
         TUsageCase{{"get", "@FILE", "S"}, "get takes FILE SECTION KEY [DEFAULT]"},
         TUsageCase{{"get", "@FILE", "S", "K", "D", "x"}, "get takes FILE SECTION KEY [DEFAULT]"},
-        TUsageCase{{"set", "@FILE", "S", "K"}, "set takes [OPT] FILE SECTION KEY VALUE"},
+        TUsageCase{{"set", "@FILE", "S", "K"},
+                   "set takes [OPT] FILE SECTION KEY VALUE [KEY VALUE]..."},
         TUsageCase{{"set", "--backup", "@FILE", "S", "K", "V", "W"},
-                   "set takes [OPT] FILE SECTION KEY VALUE"},
+                   "set takes [OPT] FILE SECTION KEY VALUE [KEY VALUE]..."},
         TUsageCase{{"del", "@FILE", "S"}, "del takes [OPT] FILE SECTION KEY"},
         TUsageCase{{"erase", "@FILE"}, "erase takes [OPT] FILE SECTION"},
         TUsageCase{{"normalize"}, "normalize takes [OPT] FILE"},
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageCase{{"batch", "-"},
                    "batch reads its commands from standard input, so FILE cannot be -"},
         TUsageCase{{"set", "--output", "@OUT", "@FILE", "S", "K"},
-                   "set takes [OPT] FILE SECTION KEY VALUE"}));
+                   "set takes [OPT] FILE SECTION KEY VALUE [KEY VALUE]..."}));
 
 TEST_F(CliTest, HelpPrintsTheUsageAndSucceeds) {
     for (const std::vector<std::string>& args :

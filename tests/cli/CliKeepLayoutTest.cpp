@@ -157,4 +157,64 @@ TEST_F(CliKeepLayoutTest, NoByteIsDroppedSilently) {
     }
 }
 
+// --hash-comments reads "#" lines as comments; a key that would read back as one is refused.
+TEST_F(CliKeepLayoutTest, HashCommentsOnRequest) {
+    WriteBytes(File, "[mysqld]\n# port = 3306\nport=3307\n");
+    EXPECT_EQ(Run({"keys", "@FILE", "mysqld"}).Out, "# port\nport\n");
+    EXPECT_EQ(Run({"keys", "--hash-comments", "@FILE", "mysqld"}).Out, "port\n");
+    const TCliResult refused = Run({"set", "--hash-comments", "@FILE", "mysqld", "#k", "v"});
+    EXPECT_EQ(refused.Exit, CliError);
+    EXPECT_EQ(refused.Err,
+              "dazirever-cli: key '#k' cannot be stored: a key starting with '#' "
+              "reads back as a comment and is lost\n");
+    ASSERT_EQ(Run({"set", "--hash-comments", "@FILE", "mysqld", "port", "3308"}).Exit, CliOk);
+    EXPECT_EQ(ReadBytes(File), "[mysqld]\n# port = 3306\nport=3308\n");
+}
+
+// rename-section changes the header line only; a missing OLD, an existing NEW (without
+// --merge-into) or a NEW that would not read back is exit 2 with the file as it was.
+TEST_F(CliKeepLayoutTest, RenameSectionChangesTheHeaderOnly) {
+    const std::string doc = "; top\r\n[Old]\r\n; about k\r\nk = 1\r\n\r\n[Main]\r\nx=2\r\n";
+    struct TCase {
+        std::vector<std::string> Args;
+        int Exit;
+        std::string After;
+        std::string Err;
+    };
+    const std::vector<TCase> cases = {
+        {{"rename-section", "@FILE", "Old", "New"},
+         CliOk,
+         "; top\r\n[New]\r\n; about k\r\nk = 1\r\n\r\n[Main]\r\nx=2\r\n",
+         ""},
+        {{"rename-section", "@FILE", "old", "OLD"},
+         CliOk,
+         "; top\r\n[OLD]\r\n; about k\r\nk = 1\r\n\r\n[Main]\r\nx=2\r\n",
+         ""},
+        {{"rename-section", "@FILE", "Nope", "New"},
+         CliError,
+         doc,
+         "dazirever-cli: section 'Nope' not found\n"},
+        {{"rename-section", "@FILE", "Old", "main"},
+         CliError,
+         doc,
+         "dazirever-cli: section 'main' exists already (--merge-into moves the entries of 'Old' "
+         "into it)\n"},
+        {{"rename-section", "@FILE", "Old", ""},
+         CliError,
+         doc,
+         "dazirever-cli: section name '' cannot be stored: a section name cannot be empty\n"},
+        {{"rename-section", "--merge-into", "@FILE", "Old", "Main"},
+         CliOk,
+         "; top\r\n[Main]\r\nx=2\r\nk=1\r\n",
+         ""},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(File, doc);
+        const TCliResult r = Run(c.Args);
+        EXPECT_EQ(r.Exit, c.Exit) << c.Args[2] << " " << c.Args[3] << ": " << r.Err;
+        EXPECT_EQ(ReadBytes(File), c.After) << c.Args[2] << " " << c.Args[3];
+        EXPECT_EQ(r.Err, c.Err);
+    }
+}
+
 }  // namespace

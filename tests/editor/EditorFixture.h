@@ -42,6 +42,9 @@ public:
         environment.Shell = &Shell;
         environment.Association = FAssociation.get();
         Window = std::make_unique<TfrmDazIrever>(environment);
+        // Most window tests pin the editor's own save format; those about keeping the layout
+        // (the program's default) say so.
+        if (EditorFormat) IniOptions->KeepLayout = false;
         Window->show();
         QApplication::setActiveWindow(Window.get());
         (void)QTest::qWaitForWindowActive(Window.get());
@@ -61,6 +64,8 @@ public:
         return Window->findChild<T*>(name);
     }
 
+    // Whether Start turns "Keep comments and layout" off, whatever Options.ini says.
+    bool EditorFormat = true;
     TScriptedDialogs Dialogs;
     TRecordingTraceSink Trace;
     TRecordingShell Shell;

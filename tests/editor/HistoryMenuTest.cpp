@@ -58,7 +58,7 @@ private slots:
         TEditorFixture f;
         const TWindowDriver ui(f.Start());
         QVERIFY(ui.Menu("History1").actions().isEmpty());
-        QCOMPARE(ui.Menu("History1").title(), QString("History"));
+        QCOMPARE(ui.Menu("History1").title(), QString("Hi&story"));
     }
 
     void choosingAnItemOpensItAndMovesItToTheTop() {

@@ -192,7 +192,9 @@ private slots:
         ui.Key(Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!w.Modified());
         QCOMPARE(ui.Title(), Q(a) + " - Daz Irever");
-        QCOMPARE(ui.Status(), QString());
+        // "Saved" for a few seconds, then the panel is empty again.
+        QCOMPARE(ui.Status(), QString("Saved"));
+        QTRY_COMPARE_WITH_TIMEOUT(ui.Status(), QString(), TfrmDazIrever::kSavedNoticeMs + 2000);
         QVERIFY(!ui.Button("btnSave").isEnabled());
         QCOMPARE(ReadBytes(a),
                  SavedText({{"A", "k", "3"}, {"A", "name", "alpha"}, {"B", "x", "y"}}));
@@ -336,6 +338,67 @@ private slots:
         }
     }
 
+    // File > Save As writes the document under a new name (typed as it is: no ".ini" after
+    // another extension) and goes on with that file; the old one stays as it was.
+    void saveAsWritesANewFileAndGoesOnWithIt() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerSaveFile(Q(f.File("override.conf")));
+        ui.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::SaveFileName).front().FileName, Q(f.Dir()) + "/");
+        QCOMPARE(w.CurrentFile(), f.File("override.conf"));
+        QCOMPARE(ReadBytes(a), kA);
+        QCOMPARE(TMemIniFile(f.File("override.conf")).GetString("A", "k", ""), std::string("2"));
+        QVERIFY(!w.Modified());
+        QCOMPARE(ui.HistoryCaptions().value(0), Q(f.File("override.conf")));
+    }
+
+    // File > Reload reads the file as it is on disk; with changes of the editor's it asks first.
+    void reloadAsksFirstWhenModified() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerMessage(TMsgResult::No);
+        ui.Action("mniReload").trigger();
+        QVERIFY(w.Modified());
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("2"));
+        f.Dialogs.AnswerMessage(TMsgResult::Yes);
+        ui.Action("mniReload").trigger();
+        QVERIFY(!w.Modified());
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("1"));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::MessageBox).size(), std::size_t{2});
+        // Unmodified: read again without a question.
+        WriteBytes(a, "[A]\nk=9\n");
+        ui.Action("mniReload").trigger();
+        QCOMPARE(w.Document().GetString("A", "k", ""), std::string("9"));
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::MessageBox).size(), std::size_t{2});
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
+    // Ctrl+Q closes through the window's close: the save question first.
+    void quitGoesThroughTheClosePath() {
+        TEditorFixture f;
+        const std::string a = f.Write("a.ini", kA);
+        TfrmDazIrever& w = f.Start({a});
+        const TWindowDriver ui(w);
+        QVERIFY(!ui.Action("mniReload").isEnabled() == w.IsNew());
+        ChangeFirstValue(ui, "2");
+        f.Dialogs.AnswerMessage(TMsgResult::Cancel);
+        ui.Key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(w.isVisible());
+        f.Dialogs.AnswerMessage(TMsgResult::No);
+        ui.Key(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ReadBytes(a), kA);
+        QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
+    }
+
     void cancelledOpenDialogAsksNothing() {
         TEditorFixture f;
         const std::string a = f.Write("a.ini", kA);
@@ -348,8 +411,26 @@ private slots:
         const auto calls = f.Dialogs.Calls();
         QCOMPARE(calls.size(), std::size_t{1});
         QCOMPARE(calls[0].Kind, TDialogKind::OpenFileName);
-        QCOMPARE(calls[0].Filter, QString("IniFiles(*.ini)|*.ini"));
+        QCOMPARE(calls[0].Filter, QString("INI files (*.ini)|*.ini|All files (*)|*"));
+        // The dialog starts in the current document's folder.
+        QCOMPARE(calls[0].FileName, Q(f.Dir()) + "/");
         QVERIFY(w.Modified());
+    }
+
+    // The filter lists the extensions this program opens (the association list), then all
+    // files.
+    void theFileFilterListsTheExtensionsThisProgramOpens() {
+        TEditorFixture f;
+        f.Write("Options.ini", "[Associate List]\nini=-1\nconf=0\nCONF=0\nservice=-1\nbad ext=0\n");
+        const TWindowDriver ui(f.Start());
+        f.Dialogs.CancelOpenFile();
+        ui.Key(Qt::Key_O, Qt::ControlModifier);
+        const auto calls = f.Dialogs.CallsOf(TDialogKind::OpenFileName);
+        QCOMPARE(calls.size(), std::size_t{1});
+        QCOMPARE(
+            calls[0].Filter,
+            QString("INI files (*.ini *.conf *.service)|*.ini;*.conf;*.service|All files (*)|*"));
+        QCOMPARE(calls[0].FileName, QString());
     }
 
     // Yes for the untitled document goes through the save-as dialog.
@@ -409,10 +490,11 @@ private slots:
                                       << "report.ini";
         QTest::newRow(".ini") << "report.ini"
                               << "report.ini";
+        // Only a name without an extension gets ".ini": the typed name is the file written.
         QTest::newRow("upper case .INI") << "REPORT.INI"
-                                         << "REPORT.INI.ini";
-        QTest::newRow("other extension") << "notes.txt"
-                                         << "notes.txt.ini";
+                                         << "REPORT.INI";
+        QTest::newRow("other extension") << "override.conf"
+                                         << "override.conf";
         QTest::newRow("dot only in the folder") << "conf.d/report"
                                                 << "conf.d/report.ini";
         // A file that save-as replaces keeps its old content under ".bak", as any save does.
@@ -435,7 +517,7 @@ private slots:
         QVERIFY2(f.Dialogs.Problems().isEmpty(), qPrintable(f.Dialogs.Problems()));
         const auto dialogs = f.Dialogs.CallsOf(TDialogKind::SaveFileName);
         QCOMPARE(dialogs.size(), std::size_t{1});
-        QCOMPARE(dialogs[0].Filter, QString("IniFiles(*.ini)|*.ini"));
+        QCOMPARE(dialogs[0].Filter, QString("INI files (*.ini)|*.ini|All files (*)|*"));
         const std::string path = f.File(written.toStdString());
         QCOMPARE(ReadBytes(path), SavedText({{"S", " ", ""}}));
         QCOMPARE(w.CurrentFile(), path);

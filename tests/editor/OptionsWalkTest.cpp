@@ -87,6 +87,7 @@ private slots:
     void dialogIsFilledFromTheSettings() {
         QFETCH(bool, fromMenu);
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         f.Write("Options.ini",
                 "[Options]\nFontSize=13\nFontName=Courier New\nBackup=0\nLoadLastFile=1\n"
                 "EnableAssociate=0\nExternalEditor=/usr/bin/vi\nKeepLayout=1\n"
@@ -141,6 +142,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, message);
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         f.Write("Options.ini",
                 "[Options]\nFontSize=13\n[Associate List]\n" + line.toStdString() + "\n");
         TfrmDazIrever& w = f.Start();
@@ -159,6 +161,7 @@ private slots:
 
     void okAssignsAppliesTheFontAndWritesOnlyAtClose() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         TfrmDazIrever& w = f.Start();
         const TWindowDriver ui(w);
         const std::string store = f.File("registry.txt");
@@ -189,7 +192,7 @@ private slots:
         QVERIFY(!defaultAfterAdd);
         QVERIFY(defaultAfterEdit);
 
-        QCOMPARE(Settings(), std::string("Walk Face|15|blEK|/usr/bin/editor|ini=0;txt=-1;"));
+        QCOMPARE(Settings(), std::string("Walk Face|15|blEk|/usr/bin/editor|ini=0;txt=-1;"));
         for (QWidget* control :
              {static_cast<QWidget*>(&ui.Sections()), static_cast<QWidget*>(&ui.Grid()),
               static_cast<QWidget*>(&ui.Memo())}) {
@@ -206,11 +209,64 @@ private slots:
         QCOMPARE(ReadBytes(f.File("Options.ini")),
                  std::string("[Options]\r\nFontSize=15\r\nFontName=Walk Face\r\n"
                              "ExternalEditor=/usr/bin/editor\r\nBackup=0\r\nLoadLastFile=0\r\n"
-                             "EnableAssociate=1\r\nKeepLayout=1\r\n\r\n"));
+                             "EnableAssociate=1\r\nKeepLayout=0\r\n\r\n"));
+    }
+
+    // "Lines starting with # are comments": stored, and the open file (nothing unsaved) is
+    // read again with the rule, so a commented-out setting no longer shows as a key.
+    void hashCommentsApplyToTheOpenFile() {
+        TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
+        const std::string path = f.Write("my.cnf", "[mysqld]\n# port = 3306\nport=3307\n");
+        TfrmDazIrever& w = f.Start({path});
+        const TWindowDriver ui(w);
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"# port=3306", "port=3307"}));
+        RunOptions(f, [](QDialog& dialog) {
+            QTest::mouseClick(&Child<QCheckBox>(dialog, "chkHashComments"), Qt::LeftButton);
+            QTest::mouseClick(&Child<QAbstractButton>(dialog, "btnOKBtn"), Qt::LeftButton);
+        });
+        QVERIFY(IniOptions->HashComments);
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"port=3307"}));
+        QVERIFY(!w.Modified());
+        QVERIFY(w.close());
+        QVERIFY(ReadBytes(f.File("Options.ini")).find("\r\nHashComments=1\r\n") !=
+                std::string::npos);
+    }
+
+    // With "Keep comments and layout" off, a file with comment and blank lines gets a notice
+    // above the grid, once; "Keep them" turns the option on, and the save keeps them.
+    void theEditorsFormatNoticeOffersToKeepComments() {
+        TEditorFixture f;
+        f.EditorFormat = false;
+        f.Write("Options.ini", "[Options]\nKeepLayout=0\n");
+        const std::string path =
+            f.Write("php.ini", "; top\n\n[PHP]\n; the limit\nmemory_limit = 128M\n");
+        const std::string plain = f.Write("plain.ini", "[A]\nk=v\n");
+        TfrmDazIrever& w = f.Start({path});
+        QFrame& bar = *w.findChild<QFrame*>("pnlLayoutNotice");
+        QPushButton& keep = *bar.findChild<QPushButton*>("btnKeepLayout");
+        QVERIFY(bar.isVisible());
+        QCOMPARE(bar.findChild<QLabel*>("lblNotice")->text(),
+                 QString("Saving in the editor's format drops this file's 3 comment and blank "
+                         "lines."));
+        keep.setFocus();
+        QTest::keyClick(&keep, Qt::Key_Escape);
+        QVERIFY(!bar.isVisible());
+        QVERIFY(!IniOptions->KeepLayout);
+        w.OpenFile(plain);
+        QVERIFY(!bar.isVisible());
+        w.OpenFile(path);
+        QVERIFY(bar.isVisible());
+        QTest::mouseClick(&keep, Qt::LeftButton);
+        QVERIFY(!bar.isVisible());
+        QVERIFY(IniOptions->KeepLayout);
+        QVERIFY(w.close());
+        QVERIFY(ReadBytes(f.File("Options.ini")).find("KeepLayout=1") != std::string::npos);
     }
 
     void okWithoutChangesStillWalksAndMarksTheSettings() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         const std::string store = f.File("registry.txt");
         TAssociation("/opt/dazirever/DazIrever", store).Associate("ini", true);
         QCOMPARE(ValuesOf(store, ExtKey("ini")), TLines({kNamed}));
@@ -230,6 +286,7 @@ private slots:
 
     void enableUncheckedUnregistersEveryExtension() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         const std::string store = f.File("registry.txt");
         TAssociation association("/opt/dazirever/DazIrever", store);
         association.Associate("ini", true);
@@ -253,6 +310,7 @@ private slots:
     void cancelEscOrTheFrameChangeNothing() {
         QFETCH(QString, how);
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         f.Write("Options.ini", "[Options]\nFontName=First Face\nFontSize=12\n");
         TfrmDazIrever& w = f.Start();
         const TWindowDriver ui(w);
@@ -284,6 +342,7 @@ private slots:
     // An empty face name keeps the face; a size of 0 cannot be drawn, so the size stays too.
     void clearedNameAndSizeKeepTheFont() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         f.Write("Options.ini", "[Options]\nFontName=First Face\nFontSize=12\n");
         TfrmDazIrever& w = f.Start();
         const TWindowDriver ui(w);
@@ -304,6 +363,7 @@ private slots:
 
     void fontDialogOpensOnItsOwnFont() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         f.Write("Options.ini", "[Options]\nFontName=First Face\nFontSize=12\n");
         TfrmDazIrever& w = f.Start();
         f.Dialogs.AnswerFont(QFont("Chosen Face", 17));
@@ -324,6 +384,7 @@ private slots:
     // A registry failure ends the walk with an error box; the dialog still closes with OK.
     void aRegistryErrorIsReportedAndOkStillApplies() {
         TEditorFixture f;
+        f.EditorFormat = false;  // the settings as Options.ini gives them
         const std::string store = f.Write("registry.txt", "not a registry store\n");
         TfrmDazIrever& w = f.Start();
         RunOptions(f, [](QDialog& dialog) {

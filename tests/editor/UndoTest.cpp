@@ -547,7 +547,8 @@ private slots:
             edit << (item->isSeparator() ? "-" : item->text());
         QCOMPARE(edit, QStringList({"&Copy", "&Paste", "Cu&t", "&Undo", "Select &All", "-",
                                     "Undo Change", "Redo Change", "-", "&Find...", "Find &Next",
-                                    "&Replace...", "-", "Remove missing history"}));
+                                    "&Replace...", "-", "Remove missing history",
+                                    "Switch &Editor"}));
         QCOMPARE(d.Action("actUndoChange")->shortcut(), QKeySequence("Ctrl+Z"));
         QCOMPARE(d.Action("actRedoChange")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));

@@ -235,7 +235,14 @@ private slots:
         ChooseFromMenuBar("mniEdit1", ui.Action("mnRemoveMissinghistory"));
         QCOMPARE(ui.HistoryCaptions(), QStringList({QString::fromStdString(file)}));
 
-        // The external editor and the About box.
+        // The external editor and the About box. Without an external editor set, Ctrl+E says so
+        // and offers the Options; with one, it starts it.
+        f.Dialogs.AnswerMessage(TMsgResult::No);
+        ui.Key(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(f.Shell.Programs().size(), std::size_t{0});
+        QCOMPARE(f.Dialogs.CallsOf(TDialogKind::MessageBox).back().Text,
+                 QString("No external editor is set. Choose one in Options now?"));
+        IniOptions->ExternalEditor = "/usr/bin/editor";
         ui.Key(Qt::Key_E, Qt::ControlModifier);
         QCOMPARE(f.Shell.Programs().size(), std::size_t{1});
         QCOMPARE(f.Shell.Programs()[0].DocumentPath, file);

@@ -200,8 +200,8 @@ private slots:
         Key(Qt::Key_Down);
         FGrid->SetEditorMode(true);
         ClickCell(0, 1);
-        Key(Qt::Key_Tab);  // focus leaves the grid
-        QCOMPARE(Log(), QString("select 1 2 | select 0 1"));
+        Key(Qt::Key_Tab);  // on to the Value cell
+        QCOMPARE(Log(), QString("select 1 2 | select 0 1 | select 1 1"));
     }
 
     void validateOnFocusLoss_data() {
@@ -228,11 +228,21 @@ private slots:
         QCOMPARE(Log(), QString());
     }
 
-    void validateOnTabAway() {
-        Start(0, 2);
-        Type("p");
+    // Tab walks Key, Value, next row; from the last cell the focus leaves the grid, Shift+Tab
+    // walks back.
+    void tabWalksTheCellsThenLeaves() {
+        Start(0, 1);
         Key(Qt::Key_Tab);
-        QCOMPARE(Log(), QString("validate 0 2 p=80 list=0"));
+        Key(Qt::Key_Tab);
+        QCOMPARE(Log(), QString("select 1 1 | select 0 2"));
+        Key(Qt::Key_Backtab);
+        QCOMPARE(FGrid->Col(), 1);
+        QCOMPARE(FGrid->Row(), 1);
+        FEvents.clear();
+        ClickCell(1, 2);
+        Type("81");
+        Key(Qt::Key_Tab);
+        QCOMPARE(Log(), QString("select 1 2 | validate 1 2 port=81 list=0"));
         QVERIFY(!FGrid->hasFocus() && !FGrid->isAncestorOf(QApplication::focusWidget()));
     }
 
@@ -305,6 +315,8 @@ private slots:
         QCOMPARE(Log(), QString("inserted 1"));
         QCOMPARE(FGrid->RowCount(), 4);
         QCOMPARE(FGrid->Row(), 1);
+        // The new row is filled from its Key cell.
+        QCOMPARE(FGrid->Col(), 0);
         QCOMPARE(FGrid->Cells(0, 1), std::string(""));
         QCOMPARE(FGrid->Cells(0, 2), std::string("host"));
         // The new row has an empty key: Insert and Down... Insert does nothing.
@@ -312,7 +324,7 @@ private slots:
         QCOMPARE(FGrid->RowCount(), 4);
         // Leaving the empty row removes it.
         Key(Qt::Key_Down);
-        QCOMPARE(Log(), QString("inserted 1 | select 1 2"));
+        QCOMPARE(Log(), QString("inserted 1 | select 0 2"));
         QCOMPARE(FGrid->RowCount(), 3);
         QCOMPARE(FGrid->Row(), 1);
         QCOMPARE(FGrid->Cells(0, FGrid->Row()), std::string("host"));

@@ -95,11 +95,14 @@ private slots:
         d.OpenData("server-client.ini");
         d.EditCell(0, 2, "p");
         d.Key(Qt::Key_Return);
+        // Tab to the last cell, then out of the grid.
+        d.Key(Qt::Key_Tab);
         d.Key(Qt::Key_Tab);
         QCOMPARE(d.Focus(), static_cast<QWidget*>(d.List()));
         QCOMPARE(d.Lines("Server"), TLines({"host=alpha", "p=80"}));
         d.Key(Qt::Key_Backtab);
         QCOMPARE(d.Focus(), static_cast<QWidget*>(d.Grid()));
+        d.Key(Qt::Key_Left);
         d.Key(Qt::Key_F2);
         QLineEdit* editor = d.Grid()->CellEditor();
         QVERIFY(editor);
@@ -139,16 +142,17 @@ private slots:
         QVERIFY(!Marked(d));
     }
 
-    // Value first, then key: the entry ends up as k=1 at the end of the section.
+    // Insert puts the cursor in the new row's Key cell; key, then value: the entry ends up as
+    // k=1 at the end of the section.
     void aRowFilledAfterInsertIsWrittenAtTheEnd() {
         TPaneDriver d;
         d.OpenData("server-client.ini");
         d.ClickCell(1, 1);
         d.Key(Qt::Key_Insert);
-        d.Type("1");
-        d.Key(Qt::Key_Return);
-        d.Key(Qt::Key_Left);
         d.Type("k");
+        d.Key(Qt::Key_Return);
+        d.Key(Qt::Key_Right);
+        d.Type("1");
         d.Key(Qt::Key_Return);
         d.Key(Qt::Key_Down);
         QCOMPARE(d.Lines("Server"), TLines({"host=alpha", "port=80", "k=1"}));

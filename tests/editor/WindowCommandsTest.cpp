@@ -179,14 +179,19 @@ private slots:
         QStringList titles;
         for (QAction* menu : ui.Get<QMenuBar>("mm1").actions())
             titles << menu->text();
-        QCOMPARE(titles, QStringList({"&File", "&Edit", "History", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&Edit", "Hi&story", "&Help"}));
         VerifyItems(ui.Menu("MenuItem1").actions(), {{"New", "Ctrl+N", 16},
                                                      {"Open", "Ctrl+O", 7},
                                                      {"Save", "Ctrl+S", 8},
                                                      {"-", "", -1},
                                                      {"Open with External Editor", "Ctrl+E", -1},
                                                      {"-", "", -1},
-                                                     {"Close", "", 12}});
+                                                     {"Close", "", 12},
+                                                     {"-", "", -1},
+                                                     {"Save &As...", "Ctrl+Shift+S", -1},
+                                                     {"&Reload", "", -1},
+                                                     {"Co&mpare With...", "", -1},
+                                                     {"&Quit", "Ctrl+Q", -1}});
         // Undo Change and Redo Change follow the standard edit items (UndoTest).
         VerifyItems(WithoutUndoCommands(ui.Menu("mniEdit1").actions()),
                     {{"&Copy", "Ctrl+C", 23},
@@ -199,7 +204,8 @@ private slots:
                      {"Find &Next", "F3", 20},
                      {"&Replace...", "Ctrl+R", 21},
                      {"-", "", -1},
-                     {"Remove missing history", "", -1}});
+                     {"Remove missing history", "", -1},
+                     {"Switch &Editor", "Ctrl+T", 13}});
         VerifyItems(ui.Menu("MenuItem6").actions(),
                     {{"Options...", "", 4}, {"Edit Option", "", -1}, {"&About...", "", 27}});
         const QList<QAction*> edit = WithoutUndoCommands(ui.Menu("mniEdit1").actions());

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Errors.h"
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 
@@ -77,11 +78,21 @@ std::string Reread(const std::string& bytes) {
     return ini.SaveToText();
 }
 
+// What a save refused stands for: bytes that began like UTF-16 without being UTF-16 are kept
+// byte for byte, and a keep-layout save whose bytes would read back as UTF-16 is refused.
+constexpr std::string_view kRefused = "\x01refused";
+
 std::string Written(TMemIniFile& ini, bool keepLayout) {
     ini.SetKeepLayout(keepLayout);
-    std::string text = ini.SaveToText();
-    Check(ini.TextSize() == text.size());
-    return text;
+    try {
+        std::string text = ini.SaveToText();
+        Check(ini.TextSize() == text.size());
+        return text;
+    } catch (const EUtf16Clash&) {
+        // Only keep-layout saving refuses, and only for such bytes.
+        Check(keepLayout);
+        return std::string(kRefused);
+    }
 }
 
 }  // namespace
@@ -127,6 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(state() == after);
     const std::string layout = Written(ini, true);
     const std::string described = Written(ini, false);
-    Check(Reread(layout) == Reread(described));
+    if (layout != kRefused) Check(Reread(layout) == Reread(described));
     return 0;
 }

@@ -369,3 +369,60 @@ TEST(KeepLayout, RenameAndLinesSetInPlaceChangeOnlyTheirLines) {
         EXPECT_EQ(ini.SaveToText(), text) << c.Name << " undone";
     }
 }
+
+// With "#" comments on, a systemd unit's "# port = 3306" is a comment, not a key named "# port":
+// neither looked up nor listed, kept by keep-layout saving, dropped by the editor's format as
+// ";" comments are. Off, "#" lines are entries as they always were.
+TEST(KeepLayout, HashCommentsAreCommentsWhenAsked) {
+    const std::string text =
+        "# unit\n[Service]\n# port = 3306\nExecStart=/bin/true\n  #Environment=A=1\n"
+        "Environment=B=2\n";
+    struct TCase {
+        bool Hash;
+        std::string Keys;
+        std::string Layout;  // keep-layout save after one value edit
+        std::string Editor;  // the editor's format
+    };
+    const TCase cases[] = {
+        {true, "ExecStart,Environment,",
+         "# unit\n[Service]\n# port = 3306\nExecStart=/bin/false\n  #Environment=A=1\n"
+         "Environment=B=2\n",
+         "[Service]\r\nExecStart=/bin/false\r\nEnvironment=B=2\r\n\r\n"},
+        {false, "# port,ExecStart,#Environment,Environment,",
+         "# unit\n[Service]\n# port = 3306\nExecStart=/bin/false\n  #Environment=A=1\n"
+         "Environment=B=2\n",
+         "[Service]\r\n# port=3306\r\nExecStart=/bin/false\r\n#Environment=A=1\r\n"
+         "Environment=B=2\r\n\r\n"},
+    };
+    for (const TCase& c : cases) {
+        TMemIniFile ini("");
+        ini.SetHashComments(c.Hash);
+        ini.LoadFromText(text);
+        TStringList keys;
+        ini.GetSectionKeys("Service", keys);
+        std::string listed;
+        for (int i = 0; i < keys.Count(); ++i)
+            listed += keys.Strings(i) + ",";
+        EXPECT_EQ(listed, c.Keys) << c.Hash;
+        EXPECT_EQ(ini.GetString("Service", "# port", "-"), c.Hash ? "-" : "3306");
+        ini.WriteString("Service", "ExecStart", "/bin/false");
+        ini.SetKeepLayout(true);
+        EXPECT_EQ(ini.SaveToText(), c.Layout) << c.Hash;
+        ini.SetKeepLayout(false);
+        EXPECT_EQ(ini.SaveToText(), c.Editor) << c.Hash;
+    }
+}
+
+// A header with blanks inside its brackets is its section's name as read: an edit of the section
+// leaves the header alone; a rename writes the new name between the brackets.
+TEST(KeepLayout, HeadersWithInnerBlanksStayUnlessRenamed) {
+    const std::string text = "  [ A ]  \r\nk=1\r\n[ ]\r\nx=2\r\n";
+    TMemIniFile ini("");
+    ini.LoadFromText(text);
+    ini.SetKeepLayout(true);
+    ini.WriteString("A", "k", "2");
+    ini.WriteString("", "x", "3");
+    EXPECT_EQ(ini.SaveToText(), "  [ A ]  \r\nk=2\r\n[ ]\r\nx=3\r\n");
+    ini.RenameSectionAt(0, "B");
+    EXPECT_EQ(ini.SaveToText(), "  [B]  \r\nk=2\r\n[ ]\r\nx=3\r\n");
+}

@@ -343,7 +343,10 @@ TEST(OptionsTest, UnreadableFileRaisesOpenErrorAndKeepsTheStore) {
 
 // KeepLayout: off unless the file says 1; written after the other keys once it is on, and kept
 // (as 0) once it is in the file.
-TEST(OptionsTest, KeepLayoutIsWrittenOnceItIsOnOrPresent) {
+// Keeping the layout is on by default (a save dropping a file's comments loses them); the key
+// is written once it is off or present, so a file without it keeps its six settings. "#"
+// comments are off by default and written once on or present.
+TEST(OptionsTest, KeepLayoutAndHashCommentsAreWrittenOnceTheyLeaveTheirDefaults) {
     TTempDir dir;
     const std::string path = dir.File("Options.ini");
     const std::string keys =
@@ -351,20 +354,24 @@ TEST(OptionsTest, KeepLayoutIsWrittenOnceItIsOnOrPresent) {
         "LoadLastFile=1\r\nEnableAssociate=1\r\n";
     TIniOptions options;
     options.OpenOptions(path);
-    EXPECT_FALSE(options.KeepLayout);
+    EXPECT_TRUE(options.KeepLayout);
+    EXPECT_FALSE(options.HashComments);
     options.WriteOptions();
     options.UpdateOptionsFile();
     EXPECT_EQ(ReadBytes(path), keys + "\r\n");
-    options.KeepLayout = true;
+    options.KeepLayout = false;
+    options.HashComments = true;
     options.WriteOptions();
     options.UpdateOptionsFile();
-    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=1\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=0\r\nHashComments=1\r\n\r\n");
 
     TIniOptions next;
     next.OpenOptions(path);
-    EXPECT_TRUE(next.KeepLayout);
-    next.KeepLayout = false;
+    EXPECT_FALSE(next.KeepLayout);
+    EXPECT_TRUE(next.HashComments);
+    next.KeepLayout = true;
+    next.HashComments = false;
     next.WriteOptions();
     next.UpdateOptionsFile();
-    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=0\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=1\r\nHashComments=0\r\n\r\n");
 }

@@ -1,0 +1,125 @@
+// The main window's part of comparing the document with another file: File > Compare With...,
+// showing a difference's entry, and copying differences from the other file.
+
+#include <QFile>
+#include <QTimer>
+
+#include "base/Errors.h"
+#include "base/TextRules.h"
+#include "editor/CompareView.h"
+#include "editor/DazIreverForm.h"
+#include "editor/SectionListView.h"
+#include "editor/ValueListEditor.h"
+#include "ini/MemIniFile.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "settings/Options.h"
+
+void TfrmDazIrever::mniCompareClick() {
+    QString fileName = DialogFolder();
+    if (!FDialogs.OpenFileName(this, FileFilter(), fileName)) return;
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    if (!FileExists(path)) throw EFOpenError(path);
+    auto other = TMemIniFile::CreateForPath(path);
+    other->SetHashComments(IniOptions->HashComments);
+    const QString name = PathToDisplay(path).section('/', -1);
+    FCompare = std::make_unique<TfrmCompare>(std::move(other), name, this);
+    connect(FCompare.get(), &TfrmCompare::entryChosen, this, [this](int row) {
+        RunReportingErrors(FDialogs, [this, row] { ShowDifference(row); });
+    });
+    connect(FCompare.get(), &TfrmCompare::copyRequested, this,
+            [this] { RunReportingErrors(FDialogs, [this] { CopyDifferences(); }); });
+    RefreshCompare();
+    FCompare->show();
+}
+
+void TfrmDazIrever::RefreshCompare() {
+    FCompareStale = false;
+    if (FCompare && FIniFile) FCompare->Refresh(*FIniFile, FDisplayMode);
+}
+
+// Changes come in bursts (a Replace All, an undo of many lines): the view is compared again
+// once they are over.
+void TfrmDazIrever::CompareLater() {
+    if (!FCompare || !FCompare->isVisible() || FCompareStale) return;
+    FCompareStale = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FCompareStale) RefreshCompare();
+    });
+}
+
+void TfrmDazIrever::ShowDifference(int row) {
+    const std::vector<TDocumentDifference>& differences = FCompare->Differences();
+    if (row < 0 || row >= static_cast<int>(differences.size())) return;
+    const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
+    CommitPendingEdits();
+    const int index = FIniFile->SectionIndex(d.Section);
+    if (index < 0) return;
+    // The section item of that name that the lookups find (the last one).
+    int item = -1;
+    for (int i = 0; i < FSections.Count(); ++i) {
+        if (SameText(FSections[i], FIniFile->SectionName(index))) item = i;
+    }
+    if (item < 0) return;
+    lvSections->SetItemIndex(item);
+    ShowSection();
+    activateWindow();
+    if (d.Key.empty() || FTextMode) {
+        lvSections->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const TStringList& rows = vlValues->Strings();
+    for (int i = 0; i < rows.Count(); ++i) {
+        if (SameText(rows.NameOf(i), d.Key)) {
+            vlValues->SetSelection(0, i + 1, 1, i + 1);
+            RememberRow(i + 1);
+            vlValues->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+// Makes the selected differences as the other file has them: a value or key only there is
+// written, a key only here deleted, a section only there written whole, one only here erased.
+// One undo step; with "Keep comments and layout" only the lines concerned change.
+void TfrmDazIrever::CopyDifferences() {
+    const std::vector<int> rows = FCompare->SelectedRows();
+    if (rows.empty()) return;
+    CommitPendingEdits();
+    const std::vector<TDocumentDifference> differences = FCompare->Differences();
+    const TMemIniFile& other = FCompare->Other();
+    {
+        const TStepScope step(*this, TStepKind::Sections,
+                              QString("copy from %1")
+                                  .arg(FCompare->windowTitle().section(':', 0, 0).mid(
+                                      QStringLiteral("Compare with ").size())));
+        for (const int row : rows) {
+            const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
+            switch (d.Kind) {
+                case TDifferenceKind::ValueChanged:
+                case TDifferenceKind::KeyAdded:
+                    FIniFile->WriteString(d.Section, d.Key, d.NewValue);
+                    break;
+                case TDifferenceKind::KeyRemoved:
+                    FIniFile->DeleteKey(d.Section, d.Key);
+                    break;
+                case TDifferenceKind::SectionAdded: {
+                    TStringList lines;
+                    other.GetSectionLines(d.Section, lines);
+                    FIniFile->EnsureSection(d.Section);
+                    for (int i = 0; i < lines.Count(); ++i) {
+                        const std::string_view name = lines.NameOf(i);
+                        FIniFile->WriteString(d.Section, name, lines.ValueOf(name));
+                    }
+                    break;
+                }
+                case TDifferenceKind::SectionRemoved:
+                    FIniFile->EraseSection(d.Section);
+                    break;
+            }
+        }
+    }
+    SyncSectionList();
+    ShowSection();
+    RefreshCompare();
+}
