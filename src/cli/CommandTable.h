@@ -65,13 +65,13 @@ struct TCommandStep {
     const std::vector<std::string>& Words;
     std::int32_t Number;  // a number or flag command's last word
     TCommandOutput& Out;
-    bool MissingKeyFails;               // del of a missing key gives KeyMissing
-    const std::function<void()>& Save;  // the batch's save: writes the file now
-    std::string_view Format = {};       // --format; empty: the command's own output
-    bool Raw = false;                   // --raw: texts are bytes, never converted
-    bool DryRun = false;                // --dry-run: print what would change, write nothing
-    std::istream* In = nullptr;         // standard input, for a word "-" that reads it
-    bool MergeInto = false;             // --merge-into: rename-section onto an existing name
+    bool MissingKeyFails;                      // del of a missing key gives KeyMissing
+    const std::function<void()>& Save;         // the batch's save: writes the file now
+    std::string_view Format = {};              // --format; empty: the command's own output
+    bool Raw = false;                          // --raw: texts are bytes, never converted
+    bool DryRun = false;                       // --dry-run: print what would change, write nothing
+    std::istream* In = nullptr;                // standard input, for a word "-" that reads it
+    bool MergeInto = false;                    // --merge-into: rename-section onto an existing name
     const TReplaceRequest* Replace = nullptr;  // replace's options; null for the others
 };
 

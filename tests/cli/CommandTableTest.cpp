@@ -28,8 +28,8 @@ std::vector<std::string> WordsAtColumn(const std::string& text, std::size_t colu
 TEST(CommandTable, TheCommandLineUsageListsEachCommandOnceInOrder) {
     EXPECT_EQ(WordsAtColumn(CommandLineUsage(), 2),
               (std::vector<std::string>{"sections", "keys", "lines", "get", "set", "del", "erase",
-                                        "normalize", "replace", "cat", "merge",
-                                        "rename-section", "dump", "diff", "batch"}));
+                                        "normalize", "replace", "cat", "merge", "rename-section",
+                                        "dump", "diff", "batch"}));
 }
 
 TEST(CommandTable, TheBatchUsageListsEachCommandOnceReadingLeftWritingRight) {

@@ -545,10 +545,10 @@ private slots:
         QStringList edit;
         for (QAction* item : d.Menu("mniEdit1")->actions())
             edit << (item->isSeparator() ? "-" : item->text());
-        QCOMPARE(edit, QStringList({"&Copy", "&Paste", "Cu&t", "&Undo", "Select &All", "-",
-                                    "Undo Change", "Redo Change", "-", "&Find...", "Find &Next",
-                                    "&Replace...", "-", "Remove missing history",
-                                    "Switch &Editor"}));
+        QCOMPARE(edit,
+                 QStringList({"&Copy", "&Paste", "Cu&t", "&Undo", "Select &All", "-", "Undo Change",
+                              "Redo Change", "-", "&Find...", "Find &Next", "&Replace...", "-",
+                              "Remove missing history", "Switch &Editor"}));
         QCOMPARE(d.Action("actUndoChange")->shortcut(), QKeySequence("Ctrl+Z"));
         QCOMPARE(d.Action("actRedoChange")->shortcuts(),
                  QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
