@@ -218,6 +218,7 @@ private:
     void EnableSwitchEditor(bool enabled);
     void WriteBackMemo();
     QString DialogFolder() const;
+    int LineOfRow(int row, std::string_view rowText) const;
     static QString FileFilter();
     void NameWorkAreas();
     // Puts the window where Options.ini says it was left (when that fits a screen).
@@ -310,6 +311,8 @@ private:
     bool FTextMode = false;
     bool FOptionsChanged = false;
     std::string FOldValue;
+    // The remembered row's whole line (a line without "=" has no key and value of its own).
+    std::string FOldLine;
     std::string FOldKey;
     std::string FOldSection;
     std::unique_ptr<TSearchFlags> FSearchFlags;

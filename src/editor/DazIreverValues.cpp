@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/Format.h"
+#include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
@@ -35,6 +36,7 @@ void TfrmDazIrever::InitValueEditor() {
     vlValues->OnRowInserted = [this](int) {
         FOldKey.clear();
         FOldValue.clear();
+        FOldLine.clear();
     };
     vlValues->OnRowDeleted = [this](int) { RememberRow(vlValues->Row()); };
 }
@@ -43,31 +45,53 @@ void TfrmDazIrever::RememberRow(int row) {
     if (vlValues->Strings().Empty() || row < 1 || row >= vlValues->RowCount()) {
         FOldKey.clear();
         FOldValue.clear();
+        FOldLine.clear();
         return;
     }
     FOldKey = vlValues->Cells(0, row);
     FOldValue = vlValues->Cells(1, row);
+    FOldLine = vlValues->Strings()[row - 1];
 }
 
-// Each line shows as a row of its name and the value of the first line of that name.
+// The line of the section that grid row stands for, when the lookups by its key would reach
+// another line: its key is repeated in the section, or it is a line without "=" (found by no
+// key). Rows and lines of one name come in the same order, so the row's rank among the rows of
+// its name is its line's rank among the lines. -1: the key's lookup finds the row's line.
+int TfrmDazIrever::LineOfRow(int row, std::string_view rowText) const {
+    const bool bare = !HasNameValueSeparator(rowText);
+    const std::string name(bare ? rowText : NameOfLine(rowText));
+    const auto same = [bare, &name](std::string_view line) {
+        if (HasNameValueSeparator(line) == bare) return false;
+        return bare ? line == name : SameText(NameOfLine(line), name);
+    };
+    const TStringList& rows = vlValues->Strings();
+    int before = 0;
+    int others = 0;
+    for (int i = 0; i < rows.Count(); ++i) {
+        if (i == row - 1 || !same(rows[i])) continue;
+        ++others;
+        if (i < row - 1) ++before;
+    }
+    if (!bare && others == 0) return -1;
+    TStringList lines;
+    FIniFile->GetSectionLines(FGridSection, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (same(lines[i]) && before-- == 0) return i;
+    }
+    return -1;
+}
+
+// Each line shows as a row of its own: a repeated key's rows each show their own line's value
+// (the first line's value on every row hid the others and led edits to lines never seen), and a
+// line without "=" shows its text.
 void TfrmDazIrever::FillValues(const TStringList& lines) {
     FFillStep = nullptr;
     vlValues->SetSelection(1, 1, 1, 1);
     ClearValues();
     TStringList rows;
     rows.Reserve(lines.Count());
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string_view name = lines.NameOf(i);
-        const int first = lines.IndexOfKey(name);
-        if (first == i) {
-            rows.AddFrom(lines, i);  // the line is already name=value
-        } else {
-            std::string row(name);
-            row += '=';
-            row += lines.ValueOf(name);
-            rows.Add(row);
-        }
-    }
+    for (int i = 0; i < lines.Count(); ++i)
+        rows.AddFrom(lines, i);
     vlValues->SetStrings(std::move(rows));
     vlValues->SetSelection(1, 1, 1, 1);
     RememberRow(1);
@@ -99,6 +123,18 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
                           QString(adding ? "add entry [%1] in [%2]" : "change entry [%1] in [%2]")
                               .arg(StepName(keyName), StepName(section)),
                           row);
+    // A repeated key's row, or a line without "=", is its own line: changed where it stands.
+    const int line = newRow ? -1 : LineOfRow(row, FOldLine);
+    const int index = FIniFile->SectionIndex(section);
+    if (line >= 0 && index >= 0 && row <= vlValues->Strings().Count()) {
+        const std::string text(vlValues->Strings()[row - 1]);
+        Trace(Format("WriteKey: %s[%s =%s]", {section, keyName, keyValue}));
+        FIniFile->ReplaceLineAt(index, line, text);
+        FOldKey = keyName;
+        FOldValue = keyValue;
+        FOldLine = text;
+        return;
+    }
     // A row that was empty when the cursor came to it has no line in the document.
     if (keyName != FOldKey && !newRow) {
         Trace(Format("Del: %s[%s =%s] ", {section, FOldKey, keyValue}));
@@ -108,6 +144,7 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     FIniFile->WriteString(section, keyName, keyValue);
     FOldKey = keyName;
     FOldValue = keyValue;
+    FOldLine = keyName + "=" + keyValue;
 }
 
 void TfrmDazIrever::vlValuesMouseUp(Qt::MouseButton button, int x, int y) {
@@ -126,6 +163,7 @@ void TfrmDazIrever::mniAddValueClick() {
     if (vlValues->KeyDown(Qt::Key_Insert)) {
         FOldKey.clear();
         FOldValue.clear();
+        FOldLine.clear();
     }
 }
 
@@ -147,7 +185,14 @@ void TfrmDazIrever::DeleteValue() {
         *this, TStepKind::Entry,
         QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FGridSection)));
     Trace(Format("DeleteKey:%s =", {key}));
-    FIniFile->DeleteKey(FGridSection, key);
+    const int line = LineOfRow(vlValues->Row(), vlValues->Strings()[vlValues->Row() - 1]);
+    const int section = FIniFile->SectionIndex(FGridSection);
+    if (line >= 0 && section >= 0) {
+        // The row's own line, not the one its key's lookup finds.
+        FIniFile->DeleteLineAt(section, line);
+    } else {
+        FIniFile->DeleteKey(FGridSection, key);
+    }
     vlValues->DeleteRow(vlValues->Row());
     RememberRow(vlValues->Row());
 }

@@ -62,3 +62,9 @@ bool TInplaceEditDelegate::eventFilter(QObject* object, QEvent* event) {
             return false;
     }
 }
+
+void TInplaceEditDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                           const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(Qt::UserRole + 1).toBool()) option->font.setItalic(true);
+}

@@ -35,6 +35,8 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    // Cells whose model says so (role Qt::UserRole + 1) are drawn in italics of the view's font.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     bool FFrame;

@@ -21,7 +21,13 @@ std::string TValueListModel::JoinLine(std::string_view key, std::string_view val
 std::string_view TValueListModel::Text(int line, int column) const {
     if (line >= FLines.Count()) return {};
     const std::string_view text = FLines[line];
+    // A line without "=" shows its text in the key column.
+    if (!HasNameValueSeparator(text)) return column == 0 ? text : std::string_view();
     return column == 0 ? NameOfLine(text) : ValueOfLine(text);
+}
+
+bool TValueListModel::IsBare(int line) const {
+    return line < FLines.Count() && !FLines[line].empty() && !HasNameValueSeparator(FLines[line]);
 }
 
 void TValueListModel::SetLines(TStringList lines) {
@@ -61,8 +67,13 @@ void TValueListModel::SetText(int line, int column, std::string_view text) {
         return;
     }
     const std::string_view old = FLines[line];
-    FLines.Put(line,
-               column == 0 ? JoinLine(text, ValueOfLine(old)) : JoinLine(NameOfLine(old), text));
+    if (IsBare(line)) {
+        // A line without "=": its text is edited as it stands; a value makes its text the key.
+        FLines.Put(line, column == 0 ? std::string(text) : JoinLine(old, text));
+    } else {
+        FLines.Put(
+            line, column == 0 ? JoinLine(text, ValueOfLine(old)) : JoinLine(NameOfLine(old), text));
+    }
     const QModelIndex cell = index(line, column);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -83,6 +94,10 @@ int TValueListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TValueListModel::data(const QModelIndex& index, int role) const {
+    if (role == kItalicRole) {
+        // A line without "=" is set apart from the entries.
+        return index.isValid() && index.column() == 0 && IsBare(index.row());
+    }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() < 0 ||
         index.column() > 1) {

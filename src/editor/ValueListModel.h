@@ -22,6 +22,10 @@ public:
     // Key (column 0) or value (column 1) of line; the empty text for the empty row that stands
     // in when there are no lines.
     std::string_view Text(int line, int column) const;
+    // Whether line is a line without "=" (shown as its text, in the key column, in italics).
+    bool IsBare(int line) const;
+    // A cell shown in italics (true/false): a line without "=".
+    static constexpr int kItalicRole = Qt::UserRole + 1;
 
     // Replaces every line at once (one model reset).
     void SetLines(TStringList lines);

@@ -134,7 +134,11 @@ private slots:
         QCOMPARE(FGrid->Cells(0, 1), std::string("host"));
         QCOMPARE(FGrid->Cells(1, 2), std::string("80"));
         QCOMPARE(FGrid->Cells(1, 3), std::string("a=b"));
-        QCOMPARE(FGrid->Keys(4), std::string(""));
+        // A line without "=" shows its text in the key column, in italics.
+        QCOMPARE(FGrid->Keys(4), std::string("bare"));
+        QCOMPARE(FGrid->Cells(1, 4), std::string(""));
+        QVERIFY(FGrid->model()->index(3, 0).data(Qt::UserRole + 1).toBool());
+        QVERIFY(!FGrid->model()->index(0, 0).data(Qt::UserRole + 1).toBool());
         QVERIFY_THROWS_EXCEPTION(EStringListError, FGrid->Cells(0, 5));
         QVERIFY_THROWS_EXCEPTION(EStringListError, FGrid->Cells(2, 1));
         QCOMPARE(Log(), QString());

@@ -115,6 +115,57 @@ private slots:
                                     Rule(), "Del: Server[p =80] ", "WriteKey: Server[q =80]"}));
     }
 
+    // Every row is its own line: a repeated key's rows show their own values, and editing or
+    // deleting a row, or a line without "=", acts on that row's line (the key's lookup would
+    // reach another line); with the layout kept only that line changes, and undo gives the
+    // file's bytes back.
+    void everyRowIsItsOwnLine_data() {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");  // empty: Shift+Del on the row
+        QTest::addColumn<QString>("saved");
+        const QString unit =
+            "[Service]\nExecStartPre=/bin/a\nExecStartPre=/bin/b\n"
+            "!includedir /etc/conf.d/\nExecStartPre=/bin/c\n";
+        QTest::newRow("first of three")
+            << 1 << 1 << "/bin/x" << QString(unit).replace("/bin/a", "/bin/x");
+        QTest::newRow("second of three")
+            << 1 << 2 << "/bin/x" << QString(unit).replace("/bin/b", "/bin/x");
+        QTest::newRow("line without =")
+            << 0 << 3 << "!include /etc/x.cnf"
+            << QString(unit).replace("!includedir /etc/conf.d/", "!include /etc/x.cnf");
+        QTest::newRow("delete the second")
+            << 1 << 2 << QString() << QString(unit).remove("ExecStartPre=/bin/b\n");
+        QTest::newRow("delete the line without =")
+            << 0 << 3 << QString() << QString(unit).remove("!includedir /etc/conf.d/\n");
+    }
+    void everyRowIsItsOwnLine() {
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        const std::string unit =
+            "[Service]\nExecStartPre=/bin/a\nExecStartPre=/bin/b\n"
+            "!includedir /etc/conf.d/\nExecStartPre=/bin/c\n";
+        TPaneDriver d;
+        const std::string path = d.OpenText("unit.service", unit);
+        IniOptions->KeepLayout = true;
+        QCOMPARE(d.Rows(), TLines({"ExecStartPre=/bin/a", "ExecStartPre=/bin/b",
+                                   "!includedir /etc/conf.d/", "ExecStartPre=/bin/c"}));
+        if (typed.isEmpty()) {
+            d.ClickCell(col, row);
+            d.Key(Qt::Key_Delete, Qt::ShiftModifier);
+        } else {
+            d.EditCell(col, row, typed);
+            d.Key(Qt::Key_Up);
+        }
+        d.Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(ReadBytes(path)), saved);
+        d.Key(Qt::Key_Z, Qt::ControlModifier);
+        d.Key(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(ReadBytes(path)), QString::fromStdString(unit));
+    }
+
     void anEqualsSignIsRefusedInAKey() {
         TPaneDriver d;
         d.OpenData("server-client.ini");
