@@ -98,6 +98,10 @@ void TIniOptions::WriteOptions() {
         // the next save sets exactly those keys in the file as it is then.
         const auto synced = FSynced.find(std::string(key));
         if (!missing && synced != FSynced.end() && synced->second == value) continue;
+        // A text that would not read back as itself (a line break would start lines of its
+        // own, such as an [Options] section, in the file) is not stored: the file keeps its
+        // value, and the setting holds for this run only.
+        if (!StoresAsItself(TWordRole::Value, value)) continue;
         FIniFile->WriteString(kOptions, key, value);
         FSynced[std::string(key)] = value;
         const auto noted = std::find_if(FPending.begin(), FPending.end(),

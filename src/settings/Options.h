@@ -37,7 +37,8 @@ public:
     // it was read or last written, and each the document lacks: present keys change in place,
     // missing ones are appended. A setting left alone keeps whatever value the file has (another
     // program may have set it). The file does not change; the next save sets exactly these keys
-    // in it. Nothing without a document.
+    // in it. A text setting that would not read back as itself (a line break, blanks at an end)
+    // is not written: it holds for this run only. Nothing without a document.
     void WriteOptions();
     // Saves the store's changes to its file: under the file's lock the file is read again, the
     // keys WriteOptions changed and the recent list (when it changed) are set in it, and it is

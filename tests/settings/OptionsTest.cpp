@@ -173,6 +173,26 @@ TEST(OptionsTest, RecentPathsThatDoNotStoreAsThemselvesAreLeftOut) {
 // What another program (a hand edit, the command-line tool, Edit Option) writes into Options.ini
 // while the editor runs stays: each save reads the file again and sets only what the editor
 // changed.
+// A setting whose text would not read back as itself is not written: a line break in the
+// external editor's path would add lines of its own (an [Options] section) to the file.
+TEST(OptionsTest, ASettingThatWouldNotReadBackIsNotWritten) {
+    TTempDir dir;
+    const std::string path = dir.File("Options.ini");
+    WriteBytes(path, "[Options]\r\nExternalEditor=/usr/bin/vi\r\n");
+    TIniOptions options;
+    options.OpenOptions(path);
+    options.ExternalEditor = "/tmp/x\n[Options]\nBackup=0\nExternalEditor=/tmp/evil";
+    options.FontSize = 12;
+    options.WriteOptions();
+    options.UpdateOptionsFile();
+    TIniOptions next;
+    next.OpenOptions(path);
+    EXPECT_EQ(next.ExternalEditor, "/usr/bin/vi");
+    EXPECT_TRUE(next.Backup);
+    EXPECT_EQ(next.FontSize, 12);
+    EXPECT_EQ(ReadBytes(path).find("evil"), std::string::npos);
+}
+
 TEST(OptionsTest, ASaveKeepsWhatOthersWroteMeanwhile) {
     TTempDir dir;
     const std::string path = dir.File("Options.ini");
