@@ -800,11 +800,12 @@ void TfrmDazIrever::SetKeyColumnWidth(int width) {
 void TfrmDazIrever::FitKeyColumn() {
     // The rows a user sees first decide: measuring a million keys would stall the opening.
     constexpr int kRowsLooked = 500;
-    const TStringList& rows = vlValues->Strings();
+    const int rows = vlValues->Strings().Count();
     const QFontMetrics metrics(vlValues->font());
     int widest = 0;
-    for (int i = 0; i < rows.Count() && i < kRowsLooked; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(ToDisplay(rows.NameOf(i))));
+    // The Key column's texts as shown (a line without "=" shows all of it there).
+    for (int row = 1; row <= rows && row <= kRowsLooked; ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(ToDisplay(vlValues->Keys(row))));
     const int wanted = widest + 2 * metrics.averageCharWidth() + 8;
     const int limit = std::max(vlValues->viewport()->width() / 2, 40);
     const int current = vlValues->horizontalHeader()->sectionSize(0);

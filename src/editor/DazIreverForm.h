@@ -219,6 +219,7 @@ private:
     void WriteBackMemo();
     QString DialogFolder() const;
     int LineOfRow(int row, std::string_view rowText) const;
+    int MirroredLine(int index, int row, std::string_view rowText) const;
     static QString FileFilter();
     void NameWorkAreas();
     // Puts the window where Options.ini says it was left (when that fits a screen).

@@ -53,6 +53,13 @@ void TfrmDazIrever::RememberRow(int row) {
     FOldLine = vlValues->Strings()[row - 1];
 }
 
+// The line at grid row's place when it is the row's line (the grid shows the section's lines
+// in order until a row is inserted): found without looking through the rows; -1 otherwise.
+int TfrmDazIrever::MirroredLine(int index, int row, std::string_view rowText) const {
+    if (row < 1 || row > FIniFile->SectionLineCount(index)) return -1;
+    return FIniFile->LineAt(index, row - 1) == rowText ? row - 1 : -1;
+}
+
 // The line of the section that grid row stands for, when the lookups by its key would reach
 // another line: its key is repeated in the section, or it is a line without "=" (found by no
 // key). Rows and lines of one name come in the same order, so the row's rank among the rows of
@@ -123,10 +130,19 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
                           QString(adding ? "add entry [%1] in [%2]" : "change entry [%1] in [%2]")
                               .arg(StepName(keyName), StepName(section)),
                           row);
-    // A repeated key's row, or a line without "=", is its own line: changed where it stands.
-    const int line = newRow ? -1 : LineOfRow(row, FOldLine);
+    // The row's own line is changed where it stands: for a value edit (and any edit of a line
+    // without "=") the line at the row's place, found at once while the grid shows the section
+    // in order; else, for a repeated key's row, the line of its rank. A key shown once that is
+    // renamed takes the described way below.
     const int index = FIniFile->SectionIndex(section);
-    if (line >= 0 && index >= 0 && row <= vlValues->Strings().Count()) {
+    int line = -1;
+    if (!newRow && index >= 0) {
+        if (keyName == FOldKey || !HasNameValueSeparator(FOldLine)) {
+            line = MirroredLine(index, row, FOldLine);
+        }
+        if (line < 0) line = LineOfRow(row, FOldLine);
+    }
+    if (line >= 0 && row <= vlValues->Strings().Count()) {
         const std::string text(vlValues->Strings()[row - 1]);
         Trace(Format("WriteKey: %s[%s =%s]", {section, keyName, keyValue}));
         FIniFile->ReplaceLineAt(index, line, text);
@@ -185,8 +201,11 @@ void TfrmDazIrever::DeleteValue() {
         *this, TStepKind::Entry,
         QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FGridSection)));
     Trace(Format("DeleteKey:%s =", {key}));
-    const int line = LineOfRow(vlValues->Row(), vlValues->Strings()[vlValues->Row() - 1]);
+    const int row = vlValues->Row();
+    const std::string rowText(vlValues->Strings()[row - 1]);
     const int section = FIniFile->SectionIndex(FGridSection);
+    int line = section >= 0 ? MirroredLine(section, row, rowText) : -1;
+    if (line < 0) line = LineOfRow(row, rowText);
     if (line >= 0 && section >= 0) {
         // The row's own line, not the one its key's lookup finds.
         FIniFile->DeleteLineAt(section, line);

@@ -64,6 +64,9 @@ public:
     void SetSectionLinesAt(int index, const TStringList& target);
     // Deletes line line of section index (EStringListError outside either).
     void DeleteLineAt(int index, int line);
+    // The number of lines of section index (EStringListError outside the sections); reads the
+    // section in.
+    int SectionLineCount(int index) const { return Lines(index).Count(); }
     // Line line of section index (EStringListError outside either); reads the section in.
     std::string_view LineAt(int index, int line) const;
     // Makes line line of section index text, in place (keeping its spacing when the layout is
