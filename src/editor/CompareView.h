@@ -32,6 +32,8 @@ public:
     void Refresh(const TMemIniFile& document, TTextMode here);
     const std::vector<TDocumentDifference>& Differences() const { return FDifferences; }
     const TMemIniFile& Other() const { return *FOther; }
+    // The other file's name as the title shows it.
+    const QString& OtherName() const { return FOtherName; }
     // The rows selected, as indexes into Differences(), in order.
     std::vector<int> SelectedRows() const;
     QTableWidget& Table() const { return *grdDifferences; }

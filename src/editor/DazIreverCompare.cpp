@@ -90,9 +90,7 @@ void TfrmDazIrever::CopyDifferences() {
     const TMemIniFile& other = FCompare->Other();
     {
         const TStepScope step(*this, TStepKind::Sections,
-                              QString("copy from %1")
-                                  .arg(FCompare->windowTitle().section(':', 0, 0).mid(
-                                      QStringLiteral("Compare with ").size())));
+                              QString("copy from %1").arg(FCompare->OtherName()));
         for (const int row : rows) {
             const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
             switch (d.Kind) {
