@@ -35,7 +35,7 @@ void TfrmDazIrever::mniCompareClick() {
 
 void TfrmDazIrever::RefreshCompare() {
     FCompareStale = false;
-    if (FCompare && FIniFile) FCompare->Refresh(*FIniFile, FDisplayMode);
+    if (FCompare && FSession->HasDocument()) FCompare->Refresh(Doc(), FSession->DisplayMode());
 }
 
 // Changes come in bursts (a Replace All, an undo of many lines): the view is compared again
@@ -53,12 +53,12 @@ void TfrmDazIrever::ShowDifference(int row) {
     if (row < 0 || row >= static_cast<int>(differences.size())) return;
     const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
     CommitPendingEdits();
-    const int index = FIniFile->SectionIndex(d.Section);
+    const int index = Doc().SectionIndex(d.Section);
     if (index < 0) return;
     // The section item of that name that the lookups find (the last one).
     int item = -1;
     for (int i = 0; i < FSections.Count(); ++i) {
-        if (SameText(FSections[i], FIniFile->SectionName(index))) item = i;
+        if (SameText(FSections[i], Doc().SectionName(index))) item = i;
     }
     if (item < 0) return;
     lvSections->SetItemIndex(item);
@@ -96,23 +96,23 @@ void TfrmDazIrever::CopyDifferences() {
             switch (d.Kind) {
                 case TDifferenceKind::ValueChanged:
                 case TDifferenceKind::KeyAdded:
-                    FIniFile->WriteString(d.Section, d.Key, d.NewValue);
+                    Doc().WriteString(d.Section, d.Key, d.NewValue);
                     break;
                 case TDifferenceKind::KeyRemoved:
-                    FIniFile->DeleteKey(d.Section, d.Key);
+                    Doc().DeleteKey(d.Section, d.Key);
                     break;
                 case TDifferenceKind::SectionAdded: {
                     TStringList lines;
                     other.GetSectionLines(d.Section, lines);
-                    FIniFile->EnsureSection(d.Section);
+                    Doc().EnsureSection(d.Section);
                     for (int i = 0; i < lines.Count(); ++i) {
                         const std::string_view name = lines.NameOf(i);
-                        FIniFile->WriteString(d.Section, name, lines.ValueOf(name));
+                        Doc().WriteString(d.Section, name, lines.ValueOf(name));
                     }
                     break;
                 }
                 case TDifferenceKind::SectionRemoved:
-                    FIniFile->EraseSection(d.Section);
+                    Doc().EraseSection(d.Section);
                     break;
             }
         }

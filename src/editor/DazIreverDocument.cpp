@@ -65,11 +65,6 @@ QString TfrmDazIrever::FileFilter() {
 
 namespace {
 
-constexpr const char* kChangedOnDisk =
-    "The file %s has been changed by another program since it was opened or saved. Overwrite "
-    "it with the editor's version?";
-constexpr const char* kConfirmReload =
-    "Reload the file %s as it is on disk? The changes made in the editor are lost.";
 constexpr const char* kConfirmReplace = "%s already exists.\nDo you want to replace it?";
 constexpr const char* kReloaded = "Reloaded: the file was changed by another program";
 
@@ -81,37 +76,21 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.Inode == second.Inode;
 }
 
-// Counts an operation under way for as long as it lives.
-class THold {
-public:
-    explicit THold(int& count) : FCount(count) { ++FCount; }
-    ~THold() { --FCount; }
-    THold(const THold&) = delete;
-    THold& operator=(const THold&) = delete;
-
-private:
-    int& FCount;
-};
-
 }  // namespace
 
 // ---- Opening ---------------------------------------------------------------------------------
 
 bool TfrmDazIrever::LoadFile(const std::string& path) {
-    if (!FileExists(path)) return false;
-    OfferRecoveryCopies(path);
-    auto document = ReadDocument(path);
-    FCurrentFile = path;
-    AdoptDocument(std::move(document));
+    if (!FSession->Load(path)) return false;
     SetCaption(PathToDisplay(path));
-    SetNewDocument(false);
+    UpdateDocumentCommands();
     try {
         // The History keeps where the file is, so that it opens the same file from any folder.
         if (IniOptions->AddRecentFile(AbsolutePath(path))) {
             BuildHistoryMenu();
             IniOptions->SaveRecentFiles();
             // The settings file, open as the document, was just written by this program itself.
-            if (SameFile(path, FOptionsFile)) FDiskStamp = StampFile(path, true);
+            if (SameFile(path, FOptionsFile)) FSession->NoteOwnWrite();
         }
     } catch (...) {
         // Options.ini could not take the recent list: the document is open all the same, so it
@@ -122,58 +101,29 @@ bool TfrmDazIrever::LoadFile(const std::string& path) {
     return true;
 }
 
-// A save of path that was cut off left the file's earlier content in a recovery copy (the file
-// itself may be torn): say where, and put that content back when the user wants it.
-void TfrmDazIrever::OfferRecoveryCopies(const std::string& path) {
-    for (const std::string& copy : FindRecoveryCopies(path)) {
-        const QString text = QString(
-                                 "A save of %1 was interrupted. Its earlier content was kept "
-                                 "in %2.\n\nRestore that content now?")
-                                 .arg(PathToDisplay(path), PathToDisplay(copy));
-        if (FDialogs.MessageBox(text, "Confirm", TMsgButtons::YesNo, TMsgIcon::Warning,
-                                TMsgResult::No) != TMsgResult::Yes) {
-            continue;
-        }
-        switch (RestoreRecoveryCopy(copy, path)) {
-            case TWriteResult::Ok:
-                return;
-            case TWriteResult::CannotCreate:
-                throw EFCreateError(path);
-            case TWriteResult::WriteFailed:
-                throw EWriteError();
-        }
-    }
+// Another document replaces the current one: whatever is typed in the old one ends, and the
+// view state that a reload brings back is noted.
+void TfrmDazIrever::OnDocumentAboutToBeReplaced() {
+    FReloadItem = lvSections->ItemIndex();
+    FReloadSection = FReloadItem >= 0 && FReloadItem < FSections.Count()
+                         ? FSections.Strings(FReloadItem)
+                         : std::string();
+    FReloadRow = vlValues->Row();
+    ConfirmCaptionEdit();
+    vlValues->SetEditorMode(false);
+    mmo1->document()->setModified(false);
 }
 
-// Reads path into a new document and remembers what the file was when read. Only a regular
-// file is read: anything else is "Cannot open file %s" at once.
-std::unique_ptr<TMemIniFile> TfrmDazIrever::ReadDocument(const std::string& path) {
-    const TFileStamp before = StampFile(path, false);
-    auto document = TMemIniFile::CreateForPath(path);
-    // Before anything reads its sections: they are read with the comment rule of the option.
-    document->SetHashComments(IniOptions->HashComments);
-    const TFileStamp after = StampFile(path, true);
-    // A file that changed while it was read: what the document holds is not known, so the next
-    // check counts the file as changed.
-    FDiskStamp = after.SameIdentity(before) ? after : TFileStamp::Unknown();
-    FAskedStamp = TFileStamp();
-    return document;
-}
-
-// Makes document the current one and decides how its bytes are shown.
-void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
-    // The steps belong to the document they were made on.
-    ClearUndo();
-    FIniFile = std::move(document);
-    ++FDocumentVersion;
-    FDisplayMode = FIniFile->TextsAreUtf8() ? TTextMode::Utf8 : TTextMode::SingleByte;
-    vlValues->SetTextMode(FDisplayMode);
-    vlValues->SetHashComments(FIniFile->HashComments());
+// Shows the new document's bytes the way it decided, and its file form.
+void TfrmDazIrever::OnDocumentReplaced() {
+    const TMemIniFile& document = Doc();
+    vlValues->SetTextMode(FSession->DisplayMode());
+    vlValues->SetHashComments(document.HashComments());
     ShowFileForm();
     // With the editor's format, say once per file how many lines a save would drop.
-    if (FCurrentFile != FNoticeFile) {
-        FNoticeFile = FCurrentFile;
-        const std::uint64_t dropped = KeepsLayout() ? 0 : FIniFile->DroppedLineCount();
+    if (FSession->Path() != FNoticeFile) {
+        FNoticeFile = FSession->Path();
+        const std::uint64_t dropped = KeepsLayout() ? 0 : document.DroppedLineCount();
         if (dropped > 0) {
             pnlLayoutNotice->ShowFor(dropped);
         } else {
@@ -182,8 +132,29 @@ void TfrmDazIrever::AdoptDocument(std::unique_ptr<TMemIniFile> document) {
     }
 }
 
+// The file was read again: the same section and row are shown where they still exist.
+void TfrmDazIrever::OnReloaded() {
+    FillSections();
+    if (FReloadItem >= 0) {
+        int index = -1;
+        if (FReloadItem < FSections.Count() && FSections[FReloadItem] == FReloadSection) {
+            index = FReloadItem;
+        } else {
+            for (int i = 0; i < FSections.Count() && index < 0; ++i) {
+                if (FSections[i] == FReloadSection) index = i;
+            }
+        }
+        if (index >= 0) lvSections->SetItemIndex(index);
+    }
+    ShowSection();
+    if (!FTextMode && FReloadRow >= 1 && FReloadRow < vlValues->RowCount()) {
+        vlValues->SetRow(FReloadRow);
+    }
+    FSession->SetModified(false);
+}
+
 void TfrmDazIrever::OpenFile(const std::string& path) {
-    const THold hold(FDiskCheckHold);
+    const TDocumentSession::THold hold(*FSession);
     CommitPendingEdits();
     if (QuerySave() && LoadFile(path)) {
         ShowDocument();
@@ -194,13 +165,13 @@ void TfrmDazIrever::OpenFile(const std::string& path) {
 void TfrmDazIrever::ShowDocument() {
     FillSections();
     ShowSection();
-    SetModified(false);
+    FSession->SetModified(false);
 }
 
 // Where the file dialogs start: the current file's folder (none for an untitled document).
 QString TfrmDazIrever::DialogFolder() const {
-    if (FIsNew || FCurrentFile.empty()) return QString();
-    return PathToDisplay(DirectoryOf(AbsolutePath(FCurrentFile))) + "/";
+    if (FSession->IsNew() || FSession->Path().empty()) return QString();
+    return PathToDisplay(DirectoryOf(AbsolutePath(FSession->Path()))) + "/";
 }
 
 void TfrmDazIrever::actOpenExecute() {
@@ -232,18 +203,18 @@ void TfrmDazIrever::CommitValueEdits() {
 }
 
 bool TfrmDazIrever::QuerySave() {
-    if (!FModified) return true;
-    const THold hold(FDiskCheckHold);
+    if (!FSession->Modified()) return true;
+    const TDocumentSession::THold hold(*FSession);
     switch (FDialogs.MessageBox("File has been modified, save changed?", "Confirm",
                                 TMsgButtons::YesNoCancel, TMsgIcon::Question, TMsgResult::Yes)) {
         case TMsgResult::Yes:
             // An untitled document gets a name first; cancelling that cancels the operation.
-            if (FIsNew) {
+            if (FSession->IsNew()) {
                 SaveFile();
-                return !FModified;
+                return !FSession->Modified();
             }
             // A file changed on disk asks first; Cancel or Reload there cancels the operation.
-            return WriteDocument(false, true);
+            return FSession->Write(false, true);
         case TMsgResult::No:
             return true;
         default:
@@ -252,10 +223,10 @@ bool TfrmDazIrever::QuerySave() {
 }
 
 void TfrmDazIrever::SaveFile(bool askName) {
-    const THold hold(FDiskCheckHold);
+    const TDocumentSession::THold hold(*FSession);
     CommitPendingEdits();
     std::exception_ptr recentListError;
-    const bool savingAs = FIsNew || askName;
+    const bool savingAs = FSession->IsNew() || askName;
     bool replacing = false;
     if (savingAs) {
         // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
@@ -273,9 +244,9 @@ void TfrmDazIrever::SaveFile(bool askName) {
             if (chosen == typed || !FileExists(chosen) || ConfirmReplace(chosen)) break;
         }
         replacing = FileExists(chosen);
-        FCurrentFile = chosen;
-        SetCaption(PathToDisplay(FCurrentFile));
-        IniOptions->AddRecentFile(AbsolutePath(FCurrentFile));
+        FSession->Rename(chosen);
+        SetCaption(PathToDisplay(chosen));
+        IniOptions->AddRecentFile(AbsolutePath(chosen));
         BuildHistoryMenu();
         // A settings file that cannot take the recent list does not keep the document unsaved;
         // its error is reported once the document is written.
@@ -284,15 +255,13 @@ void TfrmDazIrever::SaveFile(bool askName) {
         } catch (...) {
             recentListError = std::current_exception();
         }
-        FIniFile->ChangePath(FCurrentFile, false);
-        FDiskStamp = TFileStamp();
     }
     // The old content stays under name + ".bak" (also for a file that save-as replaces); an
     // existing backup is never replaced.
     const bool backup = IniOptions->Backup && (!savingAs || replacing);
-    if (!WriteDocument(backup, !savingAs)) return;
-    SetModified(false);
-    SetNewDocument(false);
+    if (!FSession->Write(backup, !savingAs)) return;
+    FSession->SetModified(false);
+    UpdateDocumentCommands();
     ShowSaved();
     if (recentListError) std::rethrow_exception(recentListError);
 }
@@ -305,12 +274,6 @@ void TfrmDazIrever::ShowSaved() {
     });
 }
 
-// Writes the document in the style the options choose: the editor's format, or its own layout.
-void TfrmDazIrever::SaveDocument() {
-    FIniFile->SetKeepLayout(IniOptions->KeepLayout);
-    FIniFile->Save();
-}
-
 void TfrmDazIrever::actSaveExecute() {
     SaveFile();
 }
@@ -321,121 +284,23 @@ void TfrmDazIrever::mniSaveAsClick() {
 
 // Reads the file again as it is on disk; the editor's changes go only when the user says so.
 void TfrmDazIrever::mniReloadClick() {
-    const THold hold(FDiskCheckHold);
-    if (FIsNew) return;
+    const TDocumentSession::THold hold(*FSession);
+    if (FSession->IsNew()) return;
     CommitPendingEdits();
-    if (!FileExists(FCurrentFile)) {
-        FDialogs.MessageBox(PathToDisplay(Format("The file %s no longer exists.", {FCurrentFile})),
-                            "Confirm", TMsgButtons::Ok, TMsgIcon::Warning, TMsgResult::Ok);
+    if (!FileExists(FSession->Path())) {
+        FDialogs.MessageBox(
+            PathToDisplay(Format("The file %s no longer exists.", {FSession->Path()})), "Confirm",
+            TMsgButtons::Ok, TMsgIcon::Warning, TMsgResult::Ok);
         return;
     }
-    if (FModified && !ConfirmReload()) return;
-    ReloadDocument();
+    if (FSession->Modified() && !FSession->ConfirmReload()) return;
+    FSession->Reload();
 }
 
 bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
     return FDialogs.MessageBox(PathToDisplay(Format(kConfirmReplace, {path})), "Confirm",
                                TMsgButtons::YesNo, TMsgIcon::Warning,
                                TMsgResult::No) == TMsgResult::Yes;
-}
-
-// Writes the document to FCurrentFile under the file's lock, taken before the check and held
-// until the new file is in place; backup first gives the old file its ".bak". With checkDisk,
-// a file that another program changed since it was read or saved is not overwritten without
-// asking (a file deleted meanwhile is simply written again). False when nothing was written:
-// the user cancelled, or reloaded the file instead.
-bool TfrmDazIrever::WriteDocument(bool backup, bool checkDisk) {
-    const THold hold(FDiskCheckHold);
-    for (;;) {
-        TFileLock lock;
-        lock.Take(FCurrentFile, kDefaultLockWait);
-        TFileStamp onDisk;
-        if (checkDisk && CheckDisk(true, onDisk) == TDiskState::Changed) {
-            // Nobody waits for the lock while the user decides.
-            lock.Release();
-            if (!AskChangedOnDisk(onDisk)) return false;
-            // Overwrite: this version of the file may go; a further change asks again.
-            FDiskStamp = onDisk;
-            continue;
-        }
-        if (backup) MakeBackup(FCurrentFile, FCurrentFile + ".bak");
-        SaveDocument();
-        FDiskStamp = StampFile(FCurrentFile, true);
-        FAskedStamp = TFileStamp();
-        return true;
-    }
-}
-
-// Compares the document's file on disk with what was read or saved; onDisk gets what is there
-// now. readContent hashes the file even when device, inode, size and time are unchanged (a
-// rewrite within the file system's time granularity), as before a save.
-TfrmDazIrever::TDiskState TfrmDazIrever::CheckDisk(bool readContent, TFileStamp& onDisk) {
-    onDisk = StampFile(FCurrentFile, false);
-    // The untitled document, and a name chosen in save-as, have no file read from.
-    if (FIsNew || !FDiskStamp.Exists) return TDiskState::Same;
-    if (!onDisk.Exists) return TDiskState::Deleted;
-    if (!readContent && onDisk.SameIdentity(FDiskStamp)) return TDiskState::Same;
-    onDisk = StampFile(FCurrentFile, true);
-    if (!onDisk.Exists) return TDiskState::Deleted;
-    if (onDisk.SameContent(FDiskStamp)) {
-        // Touched, or written again with the same bytes: nothing to tell.
-        FDiskStamp = onDisk;
-        return TDiskState::Same;
-    }
-    // Unreadable now, but the same file as before: its content cannot have changed.
-    if (!onDisk.Hashed && onDisk.SameIdentity(FDiskStamp)) return TDiskState::Same;
-    return TDiskState::Changed;
-}
-
-// Asks what to do with a file changed on disk: true for Overwrite. Reload (after a second
-// confirmation) reads the file again; it and Cancel give false.
-bool TfrmDazIrever::AskChangedOnDisk(const TFileStamp& onDisk) {
-    FAskedStamp = onDisk;
-    switch (FDialogs.MessageBox(PathToDisplay(Format(kChangedOnDisk, {FCurrentFile})), "Confirm",
-                                TMsgButtons::OverwriteReloadCancel, TMsgIcon::Warning,
-                                TMsgResult::Cancel)) {
-        case TMsgResult::Overwrite:
-            return true;
-        case TMsgResult::Reload:
-            if (ConfirmReload()) ReloadDocument();
-            return false;
-        default:
-            return false;
-    }
-}
-
-bool TfrmDazIrever::ConfirmReload() {
-    return FDialogs.MessageBox(PathToDisplay(Format(kConfirmReload, {FCurrentFile})), "Confirm",
-                               TMsgButtons::YesNo, TMsgIcon::Warning,
-                               TMsgResult::No) == TMsgResult::Yes;
-}
-
-// Reads the document's file again, dropping the editor's changes, and shows the same section
-// and row where they still exist.
-void TfrmDazIrever::ReloadDocument() {
-    const int sectionIndex = lvSections->ItemIndex();
-    const std::string section = sectionIndex >= 0 ? FSections.Strings(sectionIndex) : "";
-    const int row = vlValues->Row();
-    auto document = ReadDocument(FCurrentFile);
-    ConfirmCaptionEdit();
-    vlValues->SetEditorMode(false);
-    mmo1->document()->setModified(false);
-    AdoptDocument(std::move(document));
-    FillSections();
-    if (sectionIndex >= 0) {
-        int index = -1;
-        if (sectionIndex < FSections.Count() && FSections[sectionIndex] == section) {
-            index = sectionIndex;
-        } else {
-            for (int i = 0; i < FSections.Count() && index < 0; ++i) {
-                if (FSections[i] == section) index = i;
-            }
-        }
-        if (index >= 0) lvSections->SetItemIndex(index);
-    }
-    ShowSection();
-    if (!FTextMode && row >= 1 && row < vlValues->RowCount()) vlValues->SetRow(row);
-    SetModified(false);
 }
 
 void TfrmDazIrever::changeEvent(QEvent* event) {
@@ -455,35 +320,33 @@ void TfrmDazIrever::changeEvent(QEvent* event) {
 // The window became active: a file changed on disk is reloaded at once when the document has
 // no changes of its own; otherwise the user is asked, once for each change on disk.
 void TfrmDazIrever::CheckDiskOnActivation() {
-    if (FDiskCheckHold > 0 || !FIniFile || !isActiveWindow() ||
+    if (FSession->ChecksHeld() || !FSession->HasDocument() || !isActiveWindow() ||
         QApplication::activeModalWidget() != nullptr || QThread::currentThread()->loopLevel() > 1) {
         return;
     }
-    const THold hold(FDiskCheckHold);
+    const TDocumentSession::THold hold(*FSession);
     TFileStamp onDisk;
-    if (CheckDisk(false, onDisk) != TDiskState::Changed) return;
+    if (FSession->CheckDisk(false, onDisk) != TDocumentSession::TDiskState::Changed) return;
     // Text typed but not yet in the document counts as a change of the editor's own.
     CommitPendingEdits();
-    if (!FModified) {
-        ReloadDocument();
+    if (!FSession->Modified()) {
+        FSession->Reload();
         SetStatus(kReloaded);
         return;
     }
-    if (onDisk.SameIdentity(FAskedStamp) && onDisk.SameContent(FAskedStamp)) return;
-    if (!AskChangedOnDisk(onDisk)) return;
+    if (FSession->AskedAbout(onDisk)) return;
+    if (!FSession->AskChangedOnDisk(onDisk)) return;
     // Overwrite: this version of the file may go.
-    FDiskStamp = onDisk;
+    FSession->AcceptDiskState(onDisk);
     SaveFile();
 }
 
 // ---- Marks and states ------------------------------------------------------------------------
 
-void TfrmDazIrever::SetModified(bool value) {
-    FModified = value;
+void TfrmDazIrever::OnModifiedChanged(bool value) {
     CompareLater();
     actSave->setEnabled(value);
     if (value) {
-        ++FDocumentVersion;
         if (!windowTitle().startsWith('*')) {
             setWindowTitle('*' + windowTitle());
             SetStatus("Modified");
@@ -491,8 +354,6 @@ void TfrmDazIrever::SetModified(bool value) {
     } else {
         if (windowTitle().startsWith('*')) setWindowTitle(windowTitle().mid(1));
         SetStatus(QString());
-        // The document as opened or saved: undoing back to here clears the mark again.
-        if (FUndoStack) FUndoStack->setClean();
     }
 }
 
@@ -500,34 +361,31 @@ void TfrmDazIrever::SetCaption(const QString& name) {
     setWindowTitle(name + " - Daz Irever");
 }
 
-void TfrmDazIrever::SetNewDocument(bool value) {
-    FIsNew = value;
-    actSearchFind->setEnabled(!value);
-    actSearchFindNext->setEnabled(!value);
-    actSearchReplace->setEnabled(!value);
-    if (mniReload) mniReload->setEnabled(!value);
-    vlValues->setEnabled(!value);
-    EnableSwitchEditor(!value);
-    if (!value) return;
+// The commands that need a file of the document's own.
+void TfrmDazIrever::UpdateDocumentCommands() {
+    const bool titled = !FSession->IsNew();
+    actSearchFind->setEnabled(titled);
+    actSearchFindNext->setEnabled(titled);
+    actSearchReplace->setEnabled(titled);
+    if (mniReload) mniReload->setEnabled(titled);
+    vlValues->setEnabled(titled);
+    EnableSwitchEditor(titled);
+}
+
+void TfrmDazIrever::NewDocument() {
+    FSession->New();
     SetCaption("Untitled");
-    FCurrentFile = FAppDir + "tmp.ini";
-    FDiskStamp = TFileStamp();
-    FAskedStamp = TFileStamp();
-    // Empty even when tmp.ini exists: the file is not read.
-    auto document = TMemIniFile::CreateForPath(std::string());
-    document->SetHashComments(IniOptions->HashComments);
-    document->ChangePath(FCurrentFile, false);
-    AdoptDocument(std::move(document));
+    UpdateDocumentCommands();
     lvSections->ClearItems();
     FSections.Clear();
     ClearValues();
     if (FTextMode) LoadMemo();
-    SetModified(false);
+    FSession->SetModified(false);
 }
 
 void TfrmDazIrever::actNewDocExecute() {
     CommitPendingEdits();
-    if (QuerySave() && (!FIsNew || FModified)) SetNewDocument(true);
+    if (QuerySave() && (!FSession->IsNew() || FSession->Modified())) NewDocument();
 }
 
 // ---- Settings --------------------------------------------------------------------------------
@@ -543,7 +401,7 @@ void TfrmDazIrever::SaveOptionsIfChanged() {
 }
 
 void TfrmDazIrever::actOptionExecute() {
-    const THold hold(FDiskCheckHold);
+    const TDocumentSession::THold hold(*FSession);
     TAssociation* association = FAssociation ? FAssociation : FileAssociation.get();
     if (!association) return;
     TfrmOption frmOption(FDialogs, *association);
@@ -573,7 +431,10 @@ void TfrmDazIrever::actOptionExecute() {
     FOptionsChanged = true;
     // The open file is read again with the new comment rule when nothing of it is unsaved;
     // otherwise the rule holds from the next file opened.
-    if (hashChanged && !FModified && !FIsNew && FileExists(FCurrentFile)) ReloadDocument();
+    if (hashChanged && !FSession->Modified() && !FSession->IsNew() &&
+        FileExists(FSession->Path())) {
+        FSession->Reload();
+    }
 }
 
 // ---- Recent files ----------------------------------------------------------------------------

@@ -130,6 +130,8 @@ TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
       FArguments(environment.Arguments),
       FAppDir(environment.AppDir) {
     setObjectName("frmDazIrever");
+    FSession = new TDocumentSession(FDialogs, FAppDir, this);
+    FHistory = new TDocumentHistory(*FSession, this);
     setFont(DesignFont("Tahoma", 12));
     setWindowIcon(ProgramIcon());
     resize(FormGeometry::kMainWidth, FormGeometry::kMainHeight);
@@ -380,7 +382,7 @@ void TfrmDazIrever::CreateMenus() {
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { mniSaveAsClick(); });
     mniReload = menuItem(FFileMenu, "mniReload", "&Reload", -1, "Reload", QKeySequence(),
                          [this] { mniReloadClick(); });
-    mniReload->setEnabled(!FIsNew);
+    mniReload->setEnabled(!FSession->IsNew());
     menuItem(FFileMenu, "mniCompare", "Co&mpare With...", -1, "Compare With", QKeySequence(),
              [this] { mniCompareClick(); });
     // Through the window's close: the save question, the settings, as the title bar's close.
@@ -488,6 +490,13 @@ void TfrmDazIrever::FormCreate() {
     ApplyFont();
     FSections.Clear();
     UpdateEditCommands();
+    connect(FSession, &TDocumentSession::documentAboutToBeReplaced, this,
+            [this] { OnDocumentAboutToBeReplaced(); });
+    connect(FSession, &TDocumentSession::documentReplaced, this, [this] { OnDocumentReplaced(); });
+    connect(FSession, &TDocumentSession::reloaded, this, [this] { OnReloaded(); });
+    connect(FSession, &TDocumentSession::modifiedChanged, this,
+            [this](bool modified) { OnModifiedChanged(modified); });
+    connect(FSession, &TDocumentSession::sectionsChanged, this, [this] { SyncSectionList(); });
 
     // The first document: the command line's file, else the last file, else a new one.
     const std::string argument = FArguments.empty() ? std::string() : FArguments.front();
@@ -498,14 +507,14 @@ void TfrmDazIrever::FormCreate() {
             if (LoadFile(IniOptions->RecentFiles.Strings(0))) {
                 ShowDocument();
             } else {
-                SetNewDocument(true);
+                NewDocument();
             }
         } else {
-            SetNewDocument(true);
+            NewDocument();
         }
     });
     // A file that could not be read leaves no document: start with a new one then.
-    if (!FIniFile) SetNewDocument(true);
+    if (!FSession->HasDocument()) NewDocument();
 }
 
 void TfrmDazIrever::InitStatusBar() {
@@ -520,9 +529,9 @@ void TfrmDazIrever::InitStatusBar() {
 // The third status panel: the file's encoding and line end.
 void TfrmDazIrever::ShowFileForm() {
     QString form;
-    switch (FIniFile->Encoding()) {
+    switch (Doc().Encoding()) {
         case TFileEncoding::Plain:
-            form = FDisplayMode == TTextMode::Utf8 ? "UTF-8" : "Windows-1252";
+            form = FSession->DisplayMode() == TTextMode::Utf8 ? "UTF-8" : "Windows-1252";
             break;
         case TFileEncoding::Utf8Bom:
             form = "UTF-8 BOM";
@@ -535,7 +544,7 @@ void TfrmDazIrever::ShowFileForm() {
             break;
     }
     if (!FStatusPanels[2]) return;
-    const std::string_view end = FIniFile->LineEnd();
+    const std::string_view end = Doc().LineEnd();
     form += end == "\r\n" ? ", CR LF" : end == "\n" ? ", LF" : ", CR";
     FStatusPanels[2]->setText(form);
 }
@@ -657,7 +666,7 @@ void TfrmDazIrever::ExternalEditor1Click() {
     }
     // An absolute path, so that no document name (one starting with "-", say) reads as an
     // option of that program.
-    FShell.OpenProgram(IniOptions->ExternalEditor, AbsolutePath(FIniFile->Path()));
+    FShell.OpenProgram(IniOptions->ExternalEditor, AbsolutePath(Doc().Path()));
 }
 
 void TfrmDazIrever::mnAboutClick() {
@@ -682,11 +691,11 @@ void TfrmDazIrever::Trace(const std::string& text) {
 }
 
 QString TfrmDazIrever::ToDisplay(std::string_view bytes) const {
-    return ::ToDisplay(bytes, FDisplayMode);
+    return ::ToDisplay(bytes, FSession->DisplayMode());
 }
 
 std::string TfrmDazIrever::ToBytes(const QString& text) const {
-    return FromDisplay(text, FDisplayMode);
+    return FromDisplay(text, FSession->DisplayMode());
 }
 
 QString TfrmDazIrever::PathToDisplay(const std::string& path) const {
@@ -734,7 +743,7 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
     }
     FStartGeometry = geometry();
     FStartMaximized = isMaximized();
-    if (!FIsNew) FitKeyColumn();
+    if (!FSession->IsNew()) FitKeyColumn();
 }
 
 bool TfrmDazIrever::RestoreWindow() {

@@ -1,13 +1,14 @@
 #pragma once
-// TfrmDazIrever: the main window and the controller of the whole editor. It owns the open
-// document, the section names shown in the list, the search options and cursor, and the editor
-// font; its handlers carry out every command. The implementation is split by concern:
+// TfrmDazIrever: the main window. The open document lives in its session (TDocumentSession) and
+// the document's undo steps beside it (TDocumentHistory); the window holds the widgets, the
+// section names shown in the list, the search options and cursor, and the editor font, and its
+// handlers carry out every command. The implementation is split by concern:
 //   DazIreverForm.cpp      window layout, commands, menus, shortcuts, font, About
-//   DazIreverDocument.cpp  document lifecycle, saving, options, recent files
+//   DazIreverDocument.cpp  the document's commands (open, save, reload), options, recent files
 //   DazIreverSections.cpp  the sections pane
 //   DazIreverValues.cpp    the values grid and the raw text view
 //   DazIreverSearch.cpp    Find, Find Next and Replace over the search cursor (TSearchCursor)
-//   DazIreverUndo.cpp      document undo and redo
+//   DazIreverUndo.cpp      Undo Change and Redo Change, and showing a step undone or redone
 
 #include <QMainWindow>
 #include <QPointer>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/DocumentCommands.h"
+#include "editor/DocumentSession.h"
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 #include "platform/FileStamp.h"
@@ -30,8 +33,6 @@ class IShell;
 class ITraceSink;
 class QAction;
 class QUndoStack;
-class TDocumentStep;
-struct TStepData;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -72,15 +73,16 @@ public:
     ~TfrmDazIrever() override;
 
     // Read access for tests and tools.
-    const TMemIniFile& Document() const { return *FIniFile; }
+    const TMemIniFile& Document() const { return FSession->Document(); }
+    const TDocumentSession& Session() const { return *FSession; }
     const TStringList& Sections() const { return FSections; }
-    const std::string& CurrentFile() const { return FCurrentFile; }
-    bool Modified() const { return FModified; }
-    bool IsNew() const { return FIsNew; }
+    const std::string& CurrentFile() const { return FSession->Path(); }
+    bool Modified() const { return FSession->Modified(); }
+    bool IsNew() const { return FSession->IsNew(); }
     bool TextMode() const { return FTextMode; }
     const TSearchFlags& SearchFlags() const { return *FSearchFlags; }
     QString StatusText(int panel) const;
-    TTextMode DisplayMode() const { return FDisplayMode; }
+    TTextMode DisplayMode() const { return FSession->DisplayMode(); }
 
     // How long "Saved" stays in the status bar after a save.
     static constexpr int kSavedNoticeMs = 4000;
@@ -89,7 +91,7 @@ public:
     void OpenFile(const std::string& path);
 
     // The document's undo steps (read access for tests and tools).
-    const QUndoStack& UndoStack() const { return *FUndoStack; }
+    const QUndoStack& UndoStack() const { return FHistory->Stack(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,30 +134,25 @@ private:
     std::string ToBytes(const QString& text) const;
     QString PathToDisplay(const std::string& path) const;
 
-    // ---- Document lifecycle (DazIreverDocument.cpp) ----
+    // ---- Document commands (DazIreverDocument.cpp) ----
+    TMemIniFile& Doc() const { return FSession->Document(); }
     bool LoadFile(const std::string& path);
-    void OfferRecoveryCopies(const std::string& path);
     void ShowDocument();
     bool QuerySave();
     // Saves the document; askName (Save As), or an untitled document, asks for the name first.
     void SaveFile(bool askName = false);
-    void SaveDocument();
     void ShowFileForm();
-    void SetModified(bool value);
+    void OnDocumentAboutToBeReplaced();
+    void OnDocumentReplaced();
+    void OnReloaded();
+    void OnModifiedChanged(bool value);
     void SetCaption(const QString& name);
-    void SetNewDocument(bool value);
-    void AdoptDocument(std::unique_ptr<TMemIniFile> document);
+    void UpdateDocumentCommands();
+    void NewDocument();
     // Confirms a caption edit under way, then CommitValueEdits.
     void CommitPendingEdits();
     // Commits the grid's pending cell edit and writes back the raw text view's changes.
     void CommitValueEdits();
-    std::unique_ptr<TMemIniFile> ReadDocument(const std::string& path);
-    bool WriteDocument(bool backup, bool checkDisk);
-    enum class TDiskState { Same, Changed, Deleted };
-    TDiskState CheckDisk(bool readContent, TFileStamp& onDisk);
-    bool AskChangedOnDisk(const TFileStamp& onDisk);
-    bool ConfirmReload();
-    void ReloadDocument();
     void CheckDiskOnActivation();
     bool ConfirmReplace(const std::string& path);
     void LoadOptions();
@@ -262,11 +259,9 @@ private:
     void ReportReplaced(bool found, int occurrences, int entries);
 
     // ---- Document undo and redo (DazIreverUndo.cpp) ----
-    friend class TDocumentStep;
-    // What a step is, for its caption and for joining an added row's key and value into one.
-    enum class TStepKind { Sections, Entry, NewEntry, RawText };
     // Records the document changes made while it lives as one undo step (none when nothing
-    // changed). Steps do not nest: an inner scope records into the outer one.
+    // changed), with the places the window shows it at. Steps do not nest: an inner scope
+    // records into the outer one.
     class TStepScope {
     public:
         TStepScope(TfrmDazIrever& form, TStepKind kind, const QString& caption, int row = -1);
@@ -278,19 +273,12 @@ private:
         TfrmDazIrever* FForm;
     };
     void CreateUndoCommands();
-    void BeginStep(TStepKind kind, const QString& caption, int row);
-    void EndStep();
-    bool StepsApply();
     void UndoChange();
     void RedoChange();
-    // Undoes or redoes one step's changes and shows where they are.
-    void ReplayStep(TStepData& step, bool undo);
+    void ShowStep(const TStepData& step, bool undo);
     // Makes FSections and the section list the document's section names, when they are not.
     void SyncSectionList();
     void UpdateUndoCommands();
-    void ClearUndo();
-    // Drops the oldest steps while the steps keep more than the memory limit.
-    void TrimUndo();
     QString StepName(std::string_view bytes) const;
 
     // ---- Surroundings ----
@@ -303,10 +291,8 @@ private:
     // ---- State, in the order of the design ----
     // The folder of Options.ini and tmp.ini, as the environment gives it (with a trailing "/").
     std::string FAppDir;
-    std::string FCurrentFile;
-    std::unique_ptr<TMemIniFile> FIniFile;
-    bool FModified = false;
-    bool FIsNew = false;
+    TDocumentSession* FSession = nullptr;
+    TDocumentHistory* FHistory = nullptr;
     QFont* FEditorFont = nullptr;
     std::string FOptionsFile;
     bool FTextMode = false;
@@ -326,17 +312,11 @@ private:
     // The item selected before an add began; selected again when the add gets no name.
     int FAddReturnIndex = -1;
 
-    // The document's file as it was when read or last saved; another program's change since is
-    // noticed before a save and on activation.
-    TFileStamp FDiskStamp;
-    // The changed file last asked about on activation: the question comes once per change.
-    TFileStamp FAskedStamp;
-    // Above zero while a save or open is under way: activation checks wait until it is done.
-    int FDiskCheckHold = 0;
     bool FDiskCheckQueued = false;
-
-    // How the document's bytes are shown (decided when it is loaded).
-    TTextMode FDisplayMode = TTextMode::Utf8;
+    // What a reload shows again: the section selected (its place and name) and the grid row.
+    int FReloadItem = -1;
+    std::string FReloadSection;
+    int FReloadRow = -1;
     // The hidden grid's rows are out of date (another section was shown, or the memo was written
     // back, while the memo was shown); switching back to the grid refills it.
     bool FGridStale = false;
@@ -346,17 +326,6 @@ private:
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;
     std::string FMemoSection;
-    // Counts the document's changes, so that the search reads a section's lines once while the
-    // document is unchanged.
-    std::uint64_t FDocumentVersion = 0;
-
-    // Document undo: the steps, the step being recorded, and where an added row is filled.
-    QUndoStack* FUndoStack = nullptr;
-    std::shared_ptr<TStepData> FStep;
-    int FStepDepth = 0;
-    bool FReplaying = false;
-    const TDocumentStep* FFillStep = nullptr;
-    int FFillRow = -1;
 
     // ---- Controls ----
     QToolBar* tlb1 = nullptr;

@@ -25,10 +25,10 @@ void TfrmDazIrever::ShowFindDialog(bool replaceMode) {
         frmFindReplace = new TfrmFindReplace(FDialogs, this);
         frmFindReplace->setObjectName("frmFindReplace");
     }
-    frmFindReplace->SetSearchFlags(*FSearchFlags, FDisplayMode);
+    frmFindReplace->SetSearchFlags(*FSearchFlags, FSession->DisplayMode());
     frmFindReplace->SetMode(replaceMode);
     if (FDialogs.ShowModal(*frmFindReplace) != QDialog::Accepted) return;
-    *FSearchFlags = frmFindReplace->GetSearchFlags(FDisplayMode);
+    *FSearchFlags = frmFindReplace->GetSearchFlags(FSession->DisplayMode());
     if (FSearchFlags->FindText.empty()) return;
     if (!PrepareSearch(FSearchFlags->ReplaceMode)) return;
     FSearch.Start();
@@ -46,7 +46,7 @@ bool TfrmDazIrever::PrepareSearch(bool forReplace) {
     // Find does not use the replacement, so a fault of it does not stop a search.
     if (!forReplace) flags.ReplaceText.clear();
     std::string error;
-    FSearchFlags->Pattern = TTextPattern::Create(flags, CharsetOf(FDisplayMode), error);
+    FSearchFlags->Pattern = TTextPattern::Create(flags, CharsetOf(FSession->DisplayMode()), error);
     if (FSearchFlags->Pattern) return true;
     FDialogs.MessageBox(QString::fromUtf8(error), "Find Replace", TMsgButtons::Ok,
                         TMsgIcon::Warning, TMsgResult::Ok);
@@ -66,13 +66,13 @@ void TfrmDazIrever::SearchNext() {
         // The section list is rebuilt from the names read, keeping the selected section.
         const int selected = lvSections->ItemIndex();
         const std::string name = selected >= 0 ? FSections.Strings(selected) : std::string();
-        FIniFile->GetSectionNames(FSections);
+        Doc().GetSectionNames(FSections);
         SetSectionItems();
         if (selected >= 0) lvSections->SetItemIndex(FSections.IndexOfText(name));
         FSectionsChanged = false;
     }
     if (const auto message =
-            FSearch.SearchNext(*FSearchFlags, *FIniFile, FDocumentVersion, FSections)) {
+            FSearch.SearchNext(*FSearchFlags, Doc(), FSession->Version(), FSections)) {
         Trace(*message);
     }
 }
@@ -88,7 +88,7 @@ void TfrmDazIrever::DoFind() {
     if (lvSections->ItemIndex() != section) {
         lvSections->SetItemIndex(section);
         // The walk has just read the section's lines when it found an entry there.
-        ShowSection(FSearch.LinesRead(FSections[section], FDocumentVersion));
+        ShowSection(FSearch.LinesRead(FSections[section], FSession->Version()));
     }
     if (FSearch.FoundEntry()) {
         const int row = FSearch.Row();
@@ -127,7 +127,7 @@ bool TfrmDazIrever::ApplyReplacePlan(const TReplacePlan& plan) {
             *this, TStepKind::Sections,
             QString("replace '%1' with '%2'")
                 .arg(StepName(FSearchFlags->FindText), StepName(FSearchFlags->ReplaceText)));
-        ApplyReplace(*FIniFile, plan);
+        ApplyReplace(Doc(), plan);
     }
     // Renamed sections show in the list; the section shown is read again.
     SyncSectionList();
@@ -148,7 +148,7 @@ void TfrmDazIrever::ReportReplaced(bool found, int occurrences, int entries) {
 }
 
 void TfrmDazIrever::ReplaceAllMatches() {
-    const TReplacePlan plan = PlanReplaceAll(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern);
+    const TReplacePlan plan = PlanReplaceAll(Doc(), *FSearchFlags, *FSearchFlags->Pattern);
     if (!ApplyReplacePlan(plan)) return;
     ReportReplaced(!plan.Changes.empty(), plan.Occurrences, plan.Entries);
 }
@@ -177,10 +177,10 @@ void TfrmDazIrever::ReplaceWalk() {
             const int line = FSearch.FoundEntry() ? FSearch.Key() : -1;
             const TReplacePlan plan =
                 answer == TMsgResult::All
-                    ? PlanReplaceFrom(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern,
+                    ? PlanReplaceFrom(Doc(), *FSearchFlags, *FSearchFlags->Pattern,
                                       FSearch.Section(), line)
-                    : PlanReplaceAt(*FIniFile, *FSearchFlags, *FSearchFlags->Pattern,
-                                    FSearch.Section(), line);
+                    : PlanReplaceAt(Doc(), *FSearchFlags, *FSearchFlags->Pattern, FSearch.Section(),
+                                    line);
             if (!ApplyReplacePlan(plan)) break;
             occurrences += plan.Occurrences;
             entries += plan.Entries;
@@ -209,8 +209,8 @@ void TfrmDazIrever::actSearchFindNextExecute() {
     if (FSearchFlags->FindText.empty()) return;
     CommitPendingEdits();
     // Another document may be shown in other characters since the pattern was made.
-    const bool current =
-        FSearchFlags->Pattern && FSearchFlags->Pattern->Charset() == CharsetOf(FDisplayMode);
+    const bool current = FSearchFlags->Pattern &&
+                         FSearchFlags->Pattern->Charset() == CharsetOf(FSession->DisplayMode());
     if (!current && !PrepareSearch(false)) return;
     FSearch.Advance(*FSearchFlags, FSections.Count());
     DoFind();

@@ -35,7 +35,7 @@ void TfrmDazIrever::SetSectionItems() {
 }
 
 void TfrmDazIrever::FillSections() {
-    FIniFile->GetSectionNames(FSections);
+    Doc().GetSectionNames(FSections);
     vlValues->setEnabled(FSections.Count() > 0);
     SetSectionItems();
     if (FSections.Count() > 0) lvSections->SetItemIndex(0);
@@ -74,7 +74,7 @@ void TfrmDazIrever::ShowSection(const TStringList* lines) {
         FillValues(*lines);
     } else {
         TStringList read;
-        FIniFile->GetSectionLines(FSections[index], read);
+        Doc().GetSectionLines(FSections[index], read);
         FillValues(read);
     }
     FGridHasSection = true;
@@ -148,7 +148,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
             ? QString("rename section [%1] to [%2]").arg(StepName(FOldSection), StepName(name))
             : QString("add section [%1]").arg(StepName(name)));
     if (!FRenaming) {
-        FIniFile->WriteString(name, " ", "");
+        Doc().WriteString(name, " ", "");
         FSections.Add(name);
     } else {
         RenameSection(name);
@@ -172,16 +172,16 @@ void TfrmDazIrever::lvSectionsEditCancelled(int index) {
 
 void TfrmDazIrever::RenameSection(const std::string& newName) {
     TStringList lines;
-    FIniFile->GetSectionLines(FOldSection, lines);
-    const int index = FIniFile->SectionIndex(FOldSection);
-    const int other = FIniFile->SectionIndex(newName);
+    Doc().GetSectionLines(FOldSection, lines);
+    const int index = Doc().SectionIndex(FOldSection);
+    const int other = Doc().SectionIndex(newName);
     if (KeepsLayout() && index >= 0 && (other < 0 || other == index)) {
         // Keeping the layout, a rename changes the header line only: the section keeps its
         // place, its comments and its lines as they are.
-        FIniFile->RenameSectionAt(index, newName);
+        Doc().RenameSectionAt(index, newName);
     } else {
         // A section without entries stays in the document under its new name.
-        FIniFile->ReplaceSectionLines(FOldSection, newName, lines);
+        Doc().ReplaceSectionLines(FOldSection, newName, lines);
     }
     Trace(Format("EraseSection: %s", {FOldSection}));
     for (int i = 0; i < lines.Count(); ++i) {
@@ -197,7 +197,7 @@ void TfrmDazIrever::DeleteSection() {
     CommitPendingEdits();
     const QString caption = lvSections->Caption(index);
     TStringList lines;
-    FIniFile->GetSectionLines(ToBytes(caption), lines);
+    Doc().GetSectionLines(ToBytes(caption), lines);
     if (lines.Count() > 0 &&
         FDialogs.MessageBox(
             "There are items in Section [" + caption + "], are you sure to delete it?", "Confirm",
@@ -207,7 +207,7 @@ void TfrmDazIrever::DeleteSection() {
     const TStepScope step(*this, TStepKind::Sections,
                           QString("delete section [%1]").arg(StepName(FSections[index])));
     Trace(Format("Delete Sections %s[%d]", {FSections[index], index}));
-    FIniFile->EraseSection(FSections[index]);
+    Doc().EraseSection(FSections[index]);
     FSections.Delete(index);
     lvSections->DeleteItem(index);
     lvSections->SetItemIndex(-1);

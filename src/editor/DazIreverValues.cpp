@@ -56,8 +56,8 @@ void TfrmDazIrever::RememberRow(int row) {
 // The line at grid row's place when it is the row's line (the grid shows the section's lines
 // in order until a row is inserted): found without looking through the rows; -1 otherwise.
 int TfrmDazIrever::MirroredLine(int index, int row, std::string_view rowText) const {
-    if (row < 1 || row > FIniFile->SectionLineCount(index)) return -1;
-    return FIniFile->LineAt(index, row - 1) == rowText ? row - 1 : -1;
+    if (row < 1 || row > Doc().SectionLineCount(index)) return -1;
+    return Doc().LineAt(index, row - 1) == rowText ? row - 1 : -1;
 }
 
 // The line of the section that grid row stands for, when the lookups by its key would reach
@@ -81,7 +81,7 @@ int TfrmDazIrever::LineOfRow(int row, std::string_view rowText) const {
     }
     if (!bare && others == 0) return -1;
     TStringList lines;
-    FIniFile->GetSectionLines(FGridSection, lines);
+    Doc().GetSectionLines(FGridSection, lines);
     for (int i = 0; i < lines.Count(); ++i) {
         if (same(lines[i]) && before-- == 0) return i;
     }
@@ -92,7 +92,7 @@ int TfrmDazIrever::LineOfRow(int row, std::string_view rowText) const {
 // (the first line's value on every row hid the others and led edits to lines never seen), and a
 // line without "=" shows its text.
 void TfrmDazIrever::FillValues(const TStringList& lines) {
-    FFillStep = nullptr;
+    FHistory->EndFill();
     vlValues->SetSelection(1, 1, 1, 1);
     ClearValues();
     TStringList rows;
@@ -111,7 +111,7 @@ void TfrmDazIrever::ClearValues() {
 
 void TfrmDazIrever::vlValuesSelectCell(int, int row, bool&) {
     // Another row: the added row is filled, later edits are steps of their own.
-    if (row != FFillRow) FFillStep = nullptr;
+    if (!FHistory->Filling(row)) FHistory->EndFill();
     RememberRow(row);
 }
 
@@ -125,7 +125,7 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     const std::string section = FGridSection;
     const bool newRow = FOldKey.empty() && FOldValue.empty();
     // The row being filled after Insert is still an added entry.
-    const bool adding = newRow || (FFillStep && FFillRow == row);
+    const bool adding = newRow || FHistory->Filling(row);
     const TStepScope step(*this, newRow ? TStepKind::NewEntry : TStepKind::Entry,
                           QString(adding ? "add entry [%1] in [%2]" : "change entry [%1] in [%2]")
                               .arg(StepName(keyName), StepName(section)),
@@ -134,7 +134,7 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     // without "=") the line at the row's place, found at once while the grid shows the section
     // in order; else, for a repeated key's row, the line of its rank. A key shown once that is
     // renamed takes the described way below.
-    const int index = FIniFile->SectionIndex(section);
+    const int index = Doc().SectionIndex(section);
     int line = -1;
     if (!newRow && index >= 0) {
         if (keyName == FOldKey || !HasNameValueSeparator(FOldLine)) {
@@ -145,7 +145,7 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     if (line >= 0 && row <= vlValues->Strings().Count()) {
         const std::string text(vlValues->Strings()[row - 1]);
         Trace(Format("WriteKey: %s[%s =%s]", {section, keyName, keyValue}));
-        FIniFile->ReplaceLineAt(index, line, text);
+        Doc().ReplaceLineAt(index, line, text);
         FOldKey = keyName;
         FOldValue = keyValue;
         FOldLine = text;
@@ -154,10 +154,10 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     // A row that was empty when the cursor came to it has no line in the document.
     if (keyName != FOldKey && !newRow) {
         Trace(Format("Del: %s[%s =%s] ", {section, FOldKey, keyValue}));
-        FIniFile->DeleteKey(section, FOldKey);
+        Doc().DeleteKey(section, FOldKey);
     }
     Trace(Format("WriteKey: %s[%s =%s]", {section, keyName, keyValue}));
-    FIniFile->WriteString(section, keyName, keyValue);
+    Doc().WriteString(section, keyName, keyValue);
     FOldKey = keyName;
     FOldValue = keyValue;
     FOldLine = keyName + "=" + keyValue;
@@ -203,14 +203,14 @@ void TfrmDazIrever::DeleteValue() {
     Trace(Format("DeleteKey:%s =", {key}));
     const int row = vlValues->Row();
     const std::string rowText(vlValues->Strings()[row - 1]);
-    const int section = FIniFile->SectionIndex(FGridSection);
+    const int section = Doc().SectionIndex(FGridSection);
     int line = section >= 0 ? MirroredLine(section, row, rowText) : -1;
     if (line < 0) line = LineOfRow(row, rowText);
     if (line >= 0 && section >= 0) {
         // The row's own line, not the one its key's lookup finds.
-        FIniFile->DeleteLineAt(section, line);
+        Doc().DeleteLineAt(section, line);
     } else {
-        FIniFile->DeleteKey(FGridSection, key);
+        Doc().DeleteKey(FGridSection, key);
     }
     vlValues->DeleteRow(vlValues->Row());
     RememberRow(vlValues->Row());
@@ -255,7 +255,7 @@ void TfrmDazIrever::SwitchEditor() {
 void TfrmDazIrever::LoadMemo() {
     const int index = lvSections->ItemIndex();
     TStringList lines;
-    if (index >= 0) FIniFile->GetSectionLines(FSections[index], lines);
+    if (index >= 0) Doc().GetSectionLines(FSections[index], lines);
     std::size_t total = 0;
     std::size_t longest = 0;
     for (int i = 0; i < lines.Count(); ++i) {
@@ -308,17 +308,17 @@ void TfrmDazIrever::WriteBackMemo() {
     const std::string section = FMemoSection;
     const TStringList lines = MemoLines();
     mmo1->document()->setModified(false);
-    const int index = FIniFile->SectionIndex(section);
+    const int index = Doc().SectionIndex(section);
     if (KeepsLayout() && index >= 0) {
         // Keeping the layout, the section keeps its place and only the lines that differ from
         // what the memo's lines store change.
         const TStringList stored = StoredMemoLines(section, lines);
         TStringList before;
-        FIniFile->GetSectionLines(section, before);
+        Doc().GetSectionLines(section, before);
         if (SameLines(before, stored)) return;
         const TStepScope step(*this, TStepKind::RawText,
                               QString("edit the raw text of [%1]").arg(StepName(section)));
-        FIniFile->SetSectionLinesAt(index, stored);
+        Doc().SetSectionLinesAt(index, stored);
         FGridStale = true;
         return;
     }
@@ -326,7 +326,7 @@ void TfrmDazIrever::WriteBackMemo() {
     const TStepScope step(*this, TStepKind::RawText,
                           QString("edit the raw text of [%1]").arg(StepName(section)));
     // An emptied memo leaves the section in the document, empty.
-    FIniFile->ReplaceSectionLines(section, section, lines);
+    Doc().ReplaceSectionLines(section, section, lines);
     // The hidden grid's rows are out of date now; they are shown again on the way back.
     FGridStale = true;
 }
@@ -336,11 +336,11 @@ void TfrmDazIrever::WriteBackMemo() {
 // them anyway would also drop the section's place in the text read, which keep-layout saving
 // writes from.)
 bool TfrmDazIrever::MemoChangesNothing(const std::string& section, const TStringList& lines) {
-    const int index = FIniFile->SectionIndex(section);
-    if (index < 0 || index != FIniFile->SectionCount() - 1) return false;
-    if (FIniFile->SectionName(index) != section) return false;
+    const int index = Doc().SectionIndex(section);
+    if (index < 0 || index != Doc().SectionCount() - 1) return false;
+    if (Doc().SectionName(index) != section) return false;
     TStringList before;
-    FIniFile->GetSectionLines(section, before);
+    Doc().GetSectionLines(section, before);
     return SameLines(before, StoredMemoLines(section, lines));
 }
 
