@@ -275,7 +275,7 @@ private:
     void CreateUndoCommands();
     void UndoChange();
     void RedoChange();
-    void ShowStep(const TStepData& step, bool undo);
+    void ShowStep(const TStepPlace& place);
     // Makes FSections and the section list the document's section names, when they are not.
     void SyncSectionList();
     void UpdateUndoCommands();

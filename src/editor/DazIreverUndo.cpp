@@ -60,7 +60,7 @@ void TfrmDazIrever::CreateUndoCommands() {
     connect(&stack, &QUndoStack::cleanChanged, this, [this] { UpdateUndoCommands(); });
     connect(FHistory, &TDocumentHistory::changed, this, [this] { UpdateUndoCommands(); });
     connect(FHistory, &TDocumentHistory::stepReplayed, this,
-            [this](const TStepData& step, bool undo) { ShowStep(step, undo); });
+            [this](const TStepPlace& place) { ShowStep(place); });
     connect(EditUndo1, &QAction::enabledChanged, this, [this] { UpdateUndoCommands(); });
 
     // In the Edit menu after the standard edit items; on the toolbar at its end.
@@ -162,13 +162,9 @@ void TfrmDazIrever::RedoChange() {
 }
 
 // Shows where an undone or redone step changed the document, and gives it the keyboard.
-void TfrmDazIrever::ShowStep(const TStepData& step, bool undo) {
-    const TDocumentJournal::TPlace place =
-        undo ? step.Journal.UndoPlace() : step.Journal.RedoPlace();
+void TfrmDazIrever::ShowStep(const TStepPlace& place) {
     int item = place.Section;
-    if (item < 0 || item >= FSections.Count()) {
-        item = std::min(undo ? step.ItemBefore : step.ItemAfter, FSections.Count() - 1);
-    }
+    if (item < 0 || item >= FSections.Count()) item = std::min(place.Item, FSections.Count() - 1);
     lvSections->SetItemIndex(item);
     ShowSection();
     // The keyboard goes where the change shows: its row, or the section it changed.

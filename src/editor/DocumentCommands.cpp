@@ -158,7 +158,7 @@ void TDocumentHistory::Replay(TStepData& step, bool undo) {
     const TDocumentJournal::TPlace place =
         undo ? step.Journal.UndoPlace() : step.Journal.RedoPlace();
     emit FSession.entryChanged(place.Section, place.Line);
-    emit stepReplayed(step, undo);
+    emit stepReplayed({place.Section, place.Line, undo ? step.ItemBefore : step.ItemAfter});
 }
 
 void TDocumentHistory::Clear() {

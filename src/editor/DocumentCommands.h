@@ -6,6 +6,7 @@
 // replay the journal and tell the window where the change is, so that it can show it. The
 // document is modified exactly when the stack is not at the state last opened or saved.
 
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QUndoCommand>
@@ -37,6 +38,15 @@ struct TStepData {
     const TMemIniFile* Document = nullptr;
     std::uint64_t Generation = 0;
 };
+
+// Where a step undone or redone shows: the section and line the journal names (-1: none), and
+// the section-list item selected before (undo) or after (redo) it.
+struct TStepPlace {
+    int Section = -1;
+    int Line = -1;
+    int Item = -1;
+};
+Q_DECLARE_METATYPE(TStepPlace)
 
 // What a step changed, for its command's kind.
 enum class TStepKind { Sections, Entry, NewEntry, RawText };
@@ -128,7 +138,7 @@ public:
 
 signals:
     // A step was undone (undo) or redone: the window shows where.
-    void stepReplayed(const TStepData& step, bool undo);
+    void stepReplayed(const TStepPlace& place);
     // The steps were cleared or trimmed without the stack's own signals.
     void changed();
 
