@@ -345,7 +345,7 @@ void TfrmDazIrever::CheckDiskOnActivation() {
 
 void TfrmDazIrever::OnModifiedChanged(bool value) {
     CompareLater();
-    actSave->setEnabled(value);
+    UpdateCommands();
     if (value) {
         if (!windowTitle().startsWith('*')) {
             setWindowTitle('*' + windowTitle());
@@ -361,15 +361,10 @@ void TfrmDazIrever::SetCaption(const QString& name) {
     setWindowTitle(name + " - Daz Irever");
 }
 
-// The commands that need a file of the document's own.
+// The grid of an untitled document waits for its first section.
 void TfrmDazIrever::UpdateDocumentCommands() {
-    const bool titled = !FSession->IsNew();
-    actSearchFind->setEnabled(titled);
-    actSearchFindNext->setEnabled(titled);
-    actSearchReplace->setEnabled(titled);
-    if (mniReload) mniReload->setEnabled(titled);
-    vlValues->setEnabled(titled);
-    EnableSwitchEditor(titled);
+    vlValues->setEnabled(!FSession->IsNew());
+    UpdateCommands();
 }
 
 void TfrmDazIrever::NewDocument() {
@@ -451,8 +446,7 @@ void TfrmDazIrever::BuildHistoryMenu() {
     for (int i = 0; i < recent.Count(); ++i) {
         // The caption is the path itself: "&" is doubled so that it shows and is no accelerator.
         const std::string path = recent.Strings(i);
-        QAction* item =
-            AddAction(History1, nullptr, PathToDisplay(path).replace('&', "&&"), -1, nullptr);
+        QAction* item = History1->addAction(PathToDisplay(path).replace('&', "&&"));
         item->setData(QByteArray::fromStdString(path));
         connect(item, &QAction::triggered, this,
                 [this, item] { RunReportingErrors(FDialogs, [&] { HistoryItemClick(item); }); });

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -48,25 +49,6 @@
 TfrmDazIrever* frmDazIrever = nullptr;
 
 namespace {
-
-// Swallows tooltips: buttons whose command has no hint show none.
-class TNoToolTip final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTip) return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// A command's slot: the handler runs, and an error it raises ends the command and is shown in
-// the error box, so that no exception ever unwinds through Qt's signal delivery.
-template <typename THandler>
-auto Command(IDialogs& dialogs, THandler handler) {
-    return [&dialogs, handler] { RunReportingErrors(dialogs, handler); };
-}
 
 // Hands files dropped on a text control to the window, as the window's own drop would: the
 // control would otherwise insert the file names as text.
@@ -135,11 +117,9 @@ TfrmDazIrever::TfrmDazIrever(const TEditorEnvironment& environment)
     setFont(DesignFont("Tahoma", 12));
     setWindowIcon(ProgramIcon());
     resize(FormGeometry::kMainWidth, FormGeometry::kMainHeight);
-    CreateActions();
     CreateControls();
-    CreateMenus();
-    CreateToolBar();
-    CreateUndoCommands();
+    CreateCommands();
+    ConnectCommands();
     FormCreate();
 }
 
@@ -147,6 +127,9 @@ TfrmDazIrever::~TfrmDazIrever() {
     // The children go after this destructor, and the focus leaves them as they go: nothing may
     // call back into the window by then.
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&FHistory->Stack(), nullptr, this, nullptr);
+    disconnect(FHistory, nullptr, this, nullptr);
+    disconnect(FSession, nullptr, this, nullptr);
     if (QClipboard* clipboard = QApplication::clipboard())
         disconnect(clipboard, nullptr, this, nullptr);
     if (FTextControl) {
@@ -157,117 +140,29 @@ TfrmDazIrever::~TfrmDazIrever() {
     if (frmDazIrever == this) frmDazIrever = nullptr;
 }
 
-QAction* TfrmDazIrever::AddAction(QWidget* container, const char* name, const QString& caption,
-                                  int image, std::function<void()> handler) {
-    auto* action = new QAction(caption, container ? static_cast<QObject*>(container) : this);
-    if (name) action->setObjectName(name);
-    if (image >= 0) action->setIcon(ImageListIcon(image));
-    if (handler) connect(action, &QAction::triggered, this, Command(FDialogs, std::move(handler)));
-    if (container) container->addAction(action);
-    return action;
-}
-
-void TfrmDazIrever::CreateActions() {
-    // The command list, in its order. The tooltip is the hint's part before "|"; the rest is
-    // shown nowhere.
-    const auto command = [this](const char* name, const QString& caption, int image,
-                                const QString& hint, std::function<void()> handler) {
-        QAction* action = AddAction(nullptr, name, caption, image, std::move(handler));
-        action->setToolTip(hint.section('|', 0, 0));
-        return action;
-    };
-    // The standard edit commands act on the focused text control.
-    const auto onText = [this](auto plain, auto line) {
-        return [this, plain, line] {
-            QWidget* control = FocusedTextControl();
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) plain(*memo);
-            if (auto* edit = qobject_cast<QLineEdit*>(control)) line(*edit);
-            UpdateEditCommands();
-        };
-    };
-    actEditValue = command("actEditValue", "Edit...", 9, QString(), [this] { F2KeyPressed(); });
-    actAddValue = command("actAddValue", "Add...", 15, QString(), [this] { actAddValueExecute(); });
-    actSave = command("actSave", "Save", 8, "Save", [this] { actSaveExecute(); });
-    actOpen = command("actOpen", "Open", 7, "Open", [this] { actOpenExecute(); });
-    actClose = command("actClose", "Close", 12, "Close", [this] { actCloseExecute(); });
-    actDelete = command("actDelete", "Delete", 17, QString(), [this] { actDeleteExecute(); });
-    actOption = command("actOption", "Options...", 4, QString(), [this] { actOptionExecute(); });
-    actNewDoc = command("actNewDoc", "New", 16, "New", [this] { actNewDocExecute(); });
-    actImportSection = command("actImportSection", "Import Section", -1, QString(), nullptr);
-    actExportSection = command("actExportSection", "Export Section", -1, QString(), nullptr);
-    actSearchFind = command("actSearchFind", "&Find...", 19, "Find|Finds the specified text",
-                            [this] { actSearchFindExecute(); });
-    actSearchFindNext =
-        command("actSearchFindNext", "Find &Next", 20, "Find Next|Repeats the last find",
-                [this] { actSearchFindNextExecute(); });
-    actSearchReplace = command("actSearchReplace", "&Replace...", 21,
-                               "Replace|Replaces specific text with different text",
-                               [this] { actSearchReplaceExecute(); });
-    SearchFindFirst = command("SearchFindFirst", "F&ind First", -1,
-                              "Find First|Finds the first occurance of specified text", nullptr);
-    EditCut1 =
-        command("EditCut1", "Cu&t", 22, "Cut|Cuts the selection and puts it on the Clipboard",
-                onText([](QPlainTextEdit& m) { m.cut(); }, [](QLineEdit& e) { e.cut(); }));
-    EditCopy1 =
-        command("EditCopy1", "&Copy", 23, "Copy|Copies the selection and puts it on the Clipboard",
-                onText([](QPlainTextEdit& m) { m.copy(); }, [](QLineEdit& e) { e.copy(); }));
-    EditPaste1 =
-        command("EditPaste1", "&Paste", 24, "Paste|Inserts Clipboard contents",
-                onText([](QPlainTextEdit& m) { m.paste(); }, [](QLineEdit& e) { e.paste(); }));
-    EditSelectAll1 = command(
-        "EditSelectAll1", "Select &All", -1, "Select All|Selects the entire document",
-        onText([](QPlainTextEdit& m) { m.selectAll(); }, [](QLineEdit& e) { e.selectAll(); }));
-    EditUndo1 =
-        command("EditUndo1", "&Undo", 25, "Undo|Reverts the last action",
-                onText([](QPlainTextEdit& m) { m.undo(); }, [](QLineEdit& e) { e.undo(); }));
-    EditDelete1 = command("EditDelete1", "&Delete", 26, "Delete|Erases the selection",
-                          onText([](QPlainTextEdit& m) { m.textCursor().removeSelectedText(); },
-                                 [](QLineEdit& e) { e.del(); }));
-    for (QAction* action : {actSearchFind, actSearchFindNext, actSearchReplace, SearchFindFirst}) {
-        action->setProperty("category", "Search");
-    }
-    for (QAction* action :
-         {EditCut1, EditCopy1, EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
-        action->setProperty("category", "Edit");
-    }
-
-    // Shortcuts that act on the whole window. Ins, F2 and Shift+Del are routed by the focused
-    // control (its context menu first, then the command), so each key has one action here.
-    actEditValue->setShortcut(Qt::Key_F2);
-    actDelete->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    actNewDoc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    actSearchFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    actSearchFindNext->setShortcut(Qt::Key_F3);
-    actSearchReplace->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    EditCut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    EditCopy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    EditPaste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
-    EditSelectAll1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    EditUndo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EditDelete1->setShortcut(Qt::Key_Delete);
-    for (QAction* action :
-         {actEditValue, actDelete, actNewDoc, actSearchFind, actSearchFindNext, actSearchReplace,
-          EditCut1, EditCopy1, EditPaste1, EditSelectAll1, EditUndo1, EditDelete1}) {
-        addAction(action);
-    }
-    AddAction(this, "InsertKey", QString(), -1, [this] {
-        InsertKeyPressed();
-    })->setShortcut(Qt::Key_Insert);
-
+// What the commands' enabled states follow: the focus among text controls, the clipboard, and
+// the document's undo steps; and where an undone step is shown.
+void TfrmDazIrever::ConnectCommands() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1)) ConnectTextControl(now);
-        UpdateEditCommands();
+        UpdateCommands();
     });
     if (QClipboard* clipboard = QApplication::clipboard()) {
         const auto clipboardChanged = [this, clipboard] {
             // Read once per change: asking the clipboard at every keystroke is a round trip to
             // the program that owns it.
             FClipboardHasText = !clipboard->text().isEmpty();
-            UpdateEditCommands();
+            UpdateCommands();
         };
         connect(clipboard, &QClipboard::dataChanged, this, clipboardChanged);
         FClipboardHasText = !clipboard->text().isEmpty();
     }
+    const QUndoStack& stack = FHistory->Stack();
+    connect(&stack, &QUndoStack::indexChanged, this, [this] { UpdateCommands(); });
+    connect(&stack, &QUndoStack::cleanChanged, this, [this] { UpdateCommands(); });
+    connect(FHistory, &TDocumentHistory::changed, this, [this] { UpdateCommands(); });
+    connect(FHistory, &TDocumentHistory::stepReplayed, this,
+            [this](const TStepPlace& place) { ShowStep(place); });
 }
 
 void TfrmDazIrever::CreateControls() {
@@ -331,146 +226,6 @@ void TfrmDazIrever::CreateControls() {
     setTabOrder(vlValues, lvSections);
 }
 
-void TfrmDazIrever::CreateMenus() {
-    // Context menus: their shortcuts are shown; the window's key routing carries them out.
-    const auto popupItem = [this](QMenu* menu, const char* name, const QString& caption,
-                                  const QKeySequence& key, int image, auto handler) {
-        QAction* item = AddAction(menu, name, caption, image, handler);
-        item->setShortcut(key);
-        item->setShortcutContext(Qt::WidgetShortcut);
-        item->setShortcutVisibleInContextMenu(true);
-        return item;
-    };
-    const QKeySequence shiftDel(Qt::SHIFT | Qt::Key_Delete);
-    mniAddSection = popupItem(pmSections, "mniAddSection", "Add...", Qt::Key_Insert, 15,
-                              [this] { mniAddSectionClick(); });
-    mniEditSection = popupItem(pmSections, "mniEditSection", "Rename Section...", Qt::Key_F2, 9,
-                               [this] { mniEditSectionClick(); });
-    mniDeleteSection = popupItem(pmSections, "mniDeleteSection", "Delete Section", shiftDel, 17,
-                                 [this] { actDeleteExecute(); });
-    mniAddValue = popupItem(pmSectionValues, "mniAddValue", "Add...", Qt::Key_Insert, 15,
-                            [this] { mniAddValueClick(); });
-    mniEditValue = popupItem(pmSectionValues, "mniEditValue", "Edit...", Qt::Key_F2, 9,
-                             [this] { actEditValueExecute(); });
-    mniDeleteValue = popupItem(pmSectionValues, "mniDeleteValue", "Delete", shiftDel, 17,
-                               [this] { actDeleteExecute(); });
-
-    QMenuBar* mm1 = menuBar();
-    mm1->setObjectName("mm1");
-    FFileMenu = mm1->addMenu("&File");
-    FFileMenu->setObjectName("MenuItem1");
-    FFileMenu->addAction(actNewDoc);
-    const auto menuItem = [this](QMenu* menu, const char* name, const QString& caption, int image,
-                                 const QString& hint, const QKeySequence& key, auto handler) {
-        QAction* item = AddAction(menu, name, caption, image, handler);
-        item->setToolTip(hint);
-        if (!key.isEmpty()) item->setShortcut(key);
-        return item;
-    };
-    menuItem(FFileMenu, "MenuItem3", "Open", 7, "Open", QKeySequence(Qt::CTRL | Qt::Key_O),
-             [this] { actOpenExecute(); });
-    menuItem(FFileMenu, "MenuItem4", "Save", 8, "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-             [this] { actSaveExecute(); });
-    FFileMenu->addSeparator()->setObjectName("N1");
-    menuItem(FFileMenu, "ExternalEditor1", "Open with External Editor", -1, QString(),
-             QKeySequence(Qt::CTRL | Qt::Key_E), [this] { ExternalEditor1Click(); });
-    FFileMenu->addSeparator()->setObjectName("N3");
-    menuItem(FFileMenu, "MenuItem5", "Close", 12, "Close", QKeySequence(),
-             [this] { actCloseExecute(); });
-    FFileMenu->addSeparator()->setObjectName("mniN4");
-    menuItem(FFileMenu, "mniSaveAs", "Save &As...", -1, "Save As",
-             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { mniSaveAsClick(); });
-    mniReload = menuItem(FFileMenu, "mniReload", "&Reload", -1, "Reload", QKeySequence(),
-                         [this] { mniReloadClick(); });
-    mniReload->setEnabled(!FSession->IsNew());
-    menuItem(FFileMenu, "mniCompare", "Co&mpare With...", -1, "Compare With", QKeySequence(),
-             [this] { mniCompareClick(); });
-    // Through the window's close: the save question, the settings, as the title bar's close.
-    menuItem(FFileMenu, "mniQuit", "&Quit", -1, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q),
-             [this] { close(); });
-
-    FEditMenu = mm1->addMenu("&Edit");
-    FEditMenu->setObjectName("mniEdit1");
-    for (QAction* action : {EditCopy1, EditPaste1, EditCut1, EditUndo1, EditSelectAll1}) {
-        FEditMenu->addAction(action);
-    }
-    FEditMenu->addSeparator()->setObjectName("mniN2");
-    FEditMenu->addAction(actSearchFind);
-    FEditMenu->addAction(actSearchFindNext);
-    FEditMenu->addAction(actSearchReplace);
-    FEditMenu->addSeparator()->setObjectName("N2");
-    mnRemoveMissinghistory =
-        menuItem(FEditMenu, "mnRemoveMissinghistory", "Remove missing history", -1, QString(),
-                 QKeySequence(), [this] { mnRemoveMissinghistoryClick(); });
-    // The toolbar's Switch Editor from the keyboard: grid and raw text view in turn.
-    mniSwitchEditor =
-        menuItem(FEditMenu, "mniSwitchEditor", "Switch &Editor", 13, "Switch Editor",
-                 QKeySequence(Qt::CTRL | Qt::Key_T), [this] { btnSwitchEditorClick(); });
-
-    History1 = mm1->addMenu("Hi&story");
-    History1->setObjectName("History1");
-
-    FHelpMenu = mm1->addMenu("&Help");
-    FHelpMenu->setObjectName("MenuItem6");
-    menuItem(FHelpMenu, "MenuItem7", "Options...", 4, QString(), QKeySequence(),
-             [this] { actOptionExecute(); });
-    menuItem(FHelpMenu, "mniEditOption", "Edit Option", -1, QString(), QKeySequence(),
-             [this] { mniEditOptionClick(); });
-    mnAbout = menuItem(FHelpMenu, "mnAbout", "&About...", 27, QString(), QKeySequence(),
-                       [this] { mnAboutClick(); });
-}
-
-void TfrmDazIrever::CreateToolBar() {
-    tlb1 = addToolBar("tlb1");
-    tlb1->setObjectName("tlb1");
-    tlb1->setAccessibleName(QStringLiteral("Toolbar"));
-    tlb1->setMovable(false);
-    tlb1->setFloatable(false);
-    tlb1->setIconSize(QSize(16, 16));
-    tlb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tlb1->setFixedHeight(FormGeometry::kToolBarHeight);
-    auto* noToolTip = new TNoToolTip(this);
-    const auto button = [this](QAction* action, const char* name) {
-        tlb1->addAction(action);
-        QWidget* widget = tlb1->widgetForAction(action);
-        widget->setObjectName(name);
-        // Icon-only: the command's name is the button's, its hint (or name) describes it.
-        const QString hint = action->toolTip().isEmpty() ? action->text() : action->toolTip();
-        widget->setAccessibleDescription(QString(hint).remove('&'));
-        return qobject_cast<QToolButton*>(widget);
-    };
-    const auto ownButton = [this, &button, noToolTip](const char* name, const QString& caption,
-                                                      int image, const QString& tip, auto handler) {
-        const QByteArray actionName = QByteArray(name) + "Action";
-        QAction* action = AddAction(nullptr, actionName.constData(), caption, image, handler);
-        QToolButton* widget = button(action, name);
-        if (tip.isEmpty()) {
-            widget->installEventFilter(noToolTip);
-        } else {
-            action->setToolTip(tip);
-        }
-        return widget;
-    };
-    button(actNewDoc, "btnNewDoc");
-    button(actOpen, "btnOpen");
-    btnSave = button(actSave, "btnSave");
-    tlb1->addSeparator()->setObjectName("btn5");
-    button(EditCopy1, "btnCopy");
-    button(EditCut1, "btn9");
-    button(EditPaste1, "btn10");
-    tlb1->addSeparator()->setObjectName("btn8");
-    button(actSearchFind, "btn2");
-    button(actSearchFindNext, "btn3");
-    button(actSearchReplace, "btnSearchReplace");
-    tlb1->addSeparator()->setObjectName("btn7");
-    ownButton("btnOption", "Options...", 4, QString(), [this] { actOptionExecute(); });
-    btnSwitchEditor = ownButton("btnSwitchEditor", "Switch Editor", 13, QString(),
-                                [this] { btnSwitchEditorClick(); });
-    ownButton("ToolButton1", "About", 27, QString(), [this] { mnAbout->trigger(); });
-    tlb1->addSeparator()->setObjectName("ToolButton2");
-    ownButton("btn1", "Close", 12, "Close", [this] { actCloseExecute(); });
-}
-
 void TfrmDazIrever::FormCreate() {
     FTrace.Clear();
     setAcceptDrops(true);
@@ -489,7 +244,7 @@ void TfrmDazIrever::FormCreate() {
     FEditorFont->setPointSize(8);
     ApplyFont();
     FSections.Clear();
-    UpdateEditCommands();
+    UpdateCommands();
     connect(FSession, &TDocumentSession::documentAboutToBeReplaced, this,
             [this] { OnDocumentAboutToBeReplaced(); });
     connect(FSession, &TDocumentSession::documentReplaced, this, [this] { OnDocumentReplaced(); });
@@ -611,7 +366,7 @@ void TfrmDazIrever::ConnectTextControl(QWidget* control) {
     // The window's own text controls give Ctrl+Z and Ctrl+Y to the document when they have
     // nothing of their own to undo or redo (eventFilter).
     if (control == mmo1 || isAncestorOf(control)) control->installEventFilter(this);
-    const auto update = [this] { UpdateEditCommands(); };
+    const auto update = [this] { UpdateCommands(); };
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
         connect(memo, &QPlainTextEdit::selectionChanged, this, update);
         connect(memo, &QPlainTextEdit::textChanged, this, update);
@@ -620,32 +375,6 @@ void TfrmDazIrever::ConnectTextControl(QWidget* control) {
         connect(edit, &QLineEdit::selectionChanged, this, update);
         connect(edit, &QLineEdit::textChanged, this, update);
     }
-}
-
-void TfrmDazIrever::UpdateEditCommands() {
-    QWidget* control = FocusedTextControl();
-    bool selection = false;
-    bool text = false;
-    bool undo = false;
-    bool writable = false;
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        selection = memo->textCursor().hasSelection();
-        text = !memo->document()->isEmpty();
-        undo = memo->document()->isUndoAvailable();
-        writable = !memo->isReadOnly();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        selection = edit->hasSelectedText();
-        text = !edit->text().isEmpty();
-        undo = edit->isUndoAvailable();
-        writable = !edit->isReadOnly();
-    }
-    const bool clipboardText = FClipboardHasText;
-    EditCut1->setEnabled(control && selection && writable);
-    EditCopy1->setEnabled(control && selection);
-    EditDelete1->setEnabled(control && selection && writable);
-    EditPaste1->setEnabled(control && clipboardText && writable);
-    EditSelectAll1->setEnabled(control && text);
-    EditUndo1->setEnabled(control && undo && writable);
 }
 
 // ---- Small commands --------------------------------------------------------------------------
@@ -768,11 +497,6 @@ bool TfrmDazIrever::RestoreWindow() {
     }
     if (o.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
     return true;
-}
-
-void TfrmDazIrever::EnableSwitchEditor(bool enabled) {
-    btnSwitchEditor->setEnabled(enabled);
-    if (mniSwitchEditor) mniSwitchEditor->setEnabled(enabled);
 }
 
 void TfrmDazIrever::RememberWindow() {

@@ -3,7 +3,8 @@
 // the document's undo steps beside it (TDocumentHistory); the window holds the widgets, the
 // section names shown in the list, the search options and cursor, and the editor font, and its
 // handlers carry out every command. The implementation is split by concern:
-//   DazIreverForm.cpp      window layout, commands, menus, shortcuts, font, About
+//   DazIreverForm.cpp      window layout, font, status bar, window events, About
+//   DazIreverCommands.cpp  the command table: actions, menus, toolbar, enabled states
 //   DazIreverDocument.cpp  the document's commands (open, save, reload), options, recent files
 //   DazIreverSections.cpp  the sections pane
 //   DazIreverValues.cpp    the values grid and the raw text view
@@ -14,8 +15,10 @@
 #include <QPointer>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/DocumentCommands.h"
@@ -106,20 +109,19 @@ protected:
 private:
     // ---- Layout and commands (DazIreverForm.cpp) ----
     void CreateControls();
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
-    // Every command of the window is made here, in the manner of QWidget::addAction(text,
-    // receiver, slot): named (unless name is null), captioned, with its image of the image list
-    // (-1: none), running handler (when given) so that an error it raises ends the command in
-    // the error box, and added to container when one is given (a menu or the window).
-    QAction* AddAction(QWidget* container, const char* name, const QString& caption, int image,
-                       std::function<void()> handler);
+    // ---- Commands (DazIreverCommands.cpp) ----
+    // Makes every command from the one table, and the menus and toolbar that list them.
+    void CreateCommands();
+    void ConnectCommands();
+    // The command named id (its object name); null when there is none.
+    QAction* Command(std::string_view id) const;
+    void UpdateCommands();
+    enum class TTextCommand { Cut, Copy, Paste, SelectAll, Undo, Delete };
+    void RunTextCommand(TTextCommand command);
     void FormCreate();
     void InitStatusBar();
     void ApplyFont();
     void SetStatus(const QString& text);
-    void UpdateEditCommands();
     void ConnectTextControl(QWidget* control);
     QWidget* FocusedTextControl() const;
     void InsertKeyPressed();
@@ -211,8 +213,6 @@ private:
     void DeleteValue();
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
-    // Switch Editor's button and menu item are enabled together.
-    void EnableSwitchEditor(bool enabled);
     void WriteBackMemo();
     QString DialogFolder() const;
     int LineOfRow(int row, std::string_view rowText) const;
@@ -272,13 +272,11 @@ private:
     private:
         TfrmDazIrever* FForm;
     };
-    void CreateUndoCommands();
     void UndoChange();
     void RedoChange();
     void ShowStep(const TStepPlace& place);
     // Makes FSections and the section list the document's section names, when they are not.
     void SyncSectionList();
-    void UpdateUndoCommands();
     QString StepName(std::string_view bytes) const;
 
     // ---- Surroundings ----
@@ -333,8 +331,6 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
-    QAction* mniReload = nullptr;
-    QAction* mniSwitchEditor = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;
     bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.
@@ -345,41 +341,22 @@ private:
     QMenu* pmSections = nullptr;
     QMenu* pmSectionValues = nullptr;
     QMenu* History1 = nullptr;
-    QMenu* FFileMenu = nullptr;
-    QMenu* FEditMenu = nullptr;
-    QMenu* FHelpMenu = nullptr;
     QToolButton* btnSave = nullptr;
-    QToolButton* btnSwitchEditor = nullptr;
     TfrmFindReplace* frmFindReplace = nullptr;
 
-    // ---- Commands ----
-    QAction* actEditValue = nullptr;
-    QAction* actAddValue = nullptr;
+    // ---- Commands: every one by its name; those the handlers use most also by member ----
+    std::map<std::string, QAction*, std::less<>> FCommands;
     QAction* actSave = nullptr;
-    QAction* actOpen = nullptr;
-    QAction* actClose = nullptr;
-    QAction* actDelete = nullptr;
-    QAction* actOption = nullptr;
-    QAction* actNewDoc = nullptr;
-    QAction* actImportSection = nullptr;
-    QAction* actExportSection = nullptr;
     QAction* actSearchFind = nullptr;
     QAction* actSearchFindNext = nullptr;
     QAction* actSearchReplace = nullptr;
-    QAction* SearchFindFirst = nullptr;
-    QAction* EditCut1 = nullptr;
-    QAction* EditCopy1 = nullptr;
-    QAction* EditPaste1 = nullptr;
-    QAction* EditSelectAll1 = nullptr;
     QAction* EditUndo1 = nullptr;
-    QAction* EditDelete1 = nullptr;
     QAction* mniAddSection = nullptr;
     QAction* mniEditSection = nullptr;
     QAction* mniDeleteSection = nullptr;
     QAction* mniAddValue = nullptr;
     QAction* mniEditValue = nullptr;
     QAction* mniDeleteValue = nullptr;
-    QAction* mnRemoveMissinghistory = nullptr;
     QAction* mnAbout = nullptr;
     QAction* actUndoChange = nullptr;
     QAction* actRedoChange = nullptr;

@@ -158,7 +158,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
     }
     FSectionsChanged = true;
     vlValues->setEnabled(true);
-    EnableSwitchEditor(true);
+    UpdateCommands();
 }
 
 // An added item that got no name goes again, so that every item has its entry in FSections, and

@@ -38,67 +38,6 @@ bool IsRedoKey(const QKeyEvent& key) {
 
 }  // namespace
 
-// ---- Commands --------------------------------------------------------------------------------
-
-void TfrmDazIrever::CreateUndoCommands() {
-    actUndoChange =
-        AddAction(nullptr, "actUndoChange", "Undo Change", -1, [this] { UndoChange(); });
-    actUndoChange->setIcon(CommandIcon("undo-change"));
-    actUndoChange->setProperty("category", "Edit");
-    // Ctrl+Z, while EditUndo1 has nothing to undo (UpdateUndoCommands).
-    actUndoChange->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addAction(actUndoChange);
-    actRedoChange =
-        AddAction(nullptr, "actRedoChange", "Redo Change", -1, [this] { RedoChange(); });
-    actRedoChange->setIcon(CommandIcon("redo-change"));
-    actRedoChange->setProperty("category", "Edit");
-    actRedoChange->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(actRedoChange);
-    QUndoStack& stack = FHistory->Stack();
-    connect(&stack, &QUndoStack::indexChanged, this, [this] { UpdateUndoCommands(); });
-    connect(&stack, &QUndoStack::cleanChanged, this, [this] { UpdateUndoCommands(); });
-    connect(FHistory, &TDocumentHistory::changed, this, [this] { UpdateUndoCommands(); });
-    connect(FHistory, &TDocumentHistory::stepReplayed, this,
-            [this](const TStepPlace& place) { ShowStep(place); });
-    connect(EditUndo1, &QAction::enabledChanged, this, [this] { UpdateUndoCommands(); });
-
-    // In the Edit menu after the standard edit items; on the toolbar at its end.
-    QAction* findSeparator = nullptr;
-    for (QAction* item : FEditMenu->actions()) {
-        if (item->objectName() == "mniN2") findSeparator = item;
-    }
-    FEditMenu->insertSeparator(findSeparator)->setObjectName("mniUndoSeparator");
-    FEditMenu->insertAction(findSeparator, actUndoChange);
-    FEditMenu->insertAction(findSeparator, actRedoChange);
-    tlb1->addSeparator()->setObjectName("btnUndoSeparator");
-    tlb1->addAction(actUndoChange);
-    tlb1->widgetForAction(actUndoChange)->setObjectName("btnUndoChange");
-    tlb1->addAction(actRedoChange);
-    tlb1->widgetForAction(actRedoChange)->setObjectName("btnRedoChange");
-    UpdateUndoCommands();
-}
-
-void TfrmDazIrever::UpdateUndoCommands() {
-    if (!actUndoChange) return;
-    const QUndoStack& stack = FHistory->Stack();
-    const bool undo = stack.canUndo();
-    const bool redo = stack.canRedo();
-    const QString undoText = undo ? "Undo Change: " + stack.undoText() : "Undo Change";
-    const QString redoText = redo ? "Redo Change: " + stack.redoText() : "Redo Change";
-    actUndoChange->setEnabled(undo);
-    actUndoChange->setText(undoText);
-    actUndoChange->setToolTip(QString(undoText).replace("&&", "&"));
-    actRedoChange->setEnabled(redo);
-    actRedoChange->setText(redoText);
-    actRedoChange->setToolTip(QString(redoText).replace("&&", "&"));
-    // Ctrl+Z belongs to one command at a time, or Qt takes it for none ("ambiguous"): the text
-    // control's Undo while it has typing to undo, else Undo Change.
-    const QKeySequence undoKey =
-        EditUndo1->isEnabled() ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Z);
-    if (actUndoChange->shortcut() != undoKey) actUndoChange->setShortcut(undoKey);
-}
-
 bool TfrmDazIrever::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride && watched == FocusedTextControl()) {
         const auto& key = *static_cast<QKeyEvent*>(event);

@@ -1,0 +1,436 @@
+// The window's commands as one table: each row one QAction (its name, caption, picture,
+// shortcuts, hint, category and handler); the menus, context menus and the toolbar list rows by
+// name. Which commands are enabled is decided in one place, UpdateCommands.
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <string_view>
+
+#include "editor/DazIreverForm.h"
+#include "editor/ValueListEditor.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
+#include "resources/Images.h"
+
+namespace {
+
+// Where a command is reachable besides the menus and the toolbar that list it.
+enum class TReach {
+    // Only through its menu item or button.
+    Item,
+    // Its shortcut works anywhere in the window.
+    Window,
+    // An item of a context menu: its shortcut is shown there; the window's key routing (the
+    // focused control's context menu first) carries it out.
+    Popup,
+};
+
+using THandler = void (*)(TfrmDazIrever&);
+
+struct TCommandRow {
+    const char* Id;
+    const char* Text;
+    int Image;         // in the image list; -1: none
+    const char* Icon;  // a command picture by name (CommandIcon), or null
+    const char* Keys;  // shortcuts in portable text, "; " between them; null: none
+    const char* Hint;  // tooltip "|" long hint; null: none
+    const char* Category;
+    TReach Reach;
+    THandler Handler;  // null: the command does nothing of the program's
+};
+
+// Swallows tooltips: buttons whose command has no hint show none.
+class TNoToolTip final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Splits "a b -c" into its words.
+template <typename TEach>
+void ForEachWord(std::string_view words, TEach each) {
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        const std::string_view word = words.substr(0, blank);
+        if (!word.empty()) each(word);
+        if (blank == std::string_view::npos) break;
+        words.remove_prefix(blank + 1);
+    }
+}
+
+QString Text(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+void TfrmDazIrever::CreateCommands() {
+    using W = TfrmDazIrever;
+    static const TCommandRow kCommands[] = {
+        // The command list.
+        {"actEditValue", "Edit...", 9, nullptr, "F2", nullptr, nullptr, TReach::Window,
+         [](W& w) { w.F2KeyPressed(); }},
+        {"actAddValue", "Add...", 15, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.actAddValueExecute(); }},
+        {"actSave", "Save", 8, nullptr, nullptr, "Save", nullptr, TReach::Item,
+         [](W& w) { w.actSaveExecute(); }},
+        {"actOpen", "Open", 7, nullptr, nullptr, "Open", nullptr, TReach::Item,
+         [](W& w) { w.actOpenExecute(); }},
+        {"actClose", "Close", 12, nullptr, nullptr, "Close", nullptr, TReach::Item,
+         [](W& w) { w.actCloseExecute(); }},
+        {"actDelete", "Delete", 17, nullptr, "Shift+Del", nullptr, nullptr, TReach::Window,
+         [](W& w) { w.actDeleteExecute(); }},
+        {"actOption", "Options...", 4, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.actOptionExecute(); }},
+        {"actNewDoc", "New", 16, nullptr, "Ctrl+N", "New", nullptr, TReach::Window,
+         [](W& w) { w.actNewDocExecute(); }},
+        {"actImportSection", "Import Section", -1, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         nullptr},
+        {"actExportSection", "Export Section", -1, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         nullptr},
+        {"actSearchFind", "&Find...", 19, nullptr, "Ctrl+F", "Find|Finds the specified text",
+         "Search", TReach::Window, [](W& w) { w.actSearchFindExecute(); }},
+        {"actSearchFindNext", "Find &Next", 20, nullptr, "F3", "Find Next|Repeats the last find",
+         "Search", TReach::Window, [](W& w) { w.actSearchFindNextExecute(); }},
+        {"actSearchReplace", "&Replace...", 21, nullptr, "Ctrl+R",
+         "Replace|Replaces specific text with different text", "Search", TReach::Window,
+         [](W& w) { w.actSearchReplaceExecute(); }},
+        {"SearchFindFirst", "F&ind First", -1, nullptr, nullptr,
+         "Find First|Finds the first occurance of specified text", "Search", TReach::Item, nullptr},
+        {"EditCut1", "Cu&t", 22, nullptr, "Ctrl+X",
+         "Cut|Cuts the selection and puts it on the Clipboard", "Edit", TReach::Window,
+         [](W& w) { w.RunTextCommand(TTextCommand::Cut); }},
+        {"EditCopy1", "&Copy", 23, nullptr, "Ctrl+C",
+         "Copy|Copies the selection and puts it on the Clipboard", "Edit", TReach::Window,
+         [](W& w) { w.RunTextCommand(TTextCommand::Copy); }},
+        {"EditPaste1", "&Paste", 24, nullptr, "Ctrl+V", "Paste|Inserts Clipboard contents", "Edit",
+         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Paste); }},
+        {"EditSelectAll1", "Select &All", -1, nullptr, "Ctrl+A",
+         "Select All|Selects the entire document", "Edit", TReach::Window,
+         [](W& w) { w.RunTextCommand(TTextCommand::SelectAll); }},
+        {"EditUndo1", "&Undo", 25, nullptr, "Ctrl+Z", "Undo|Reverts the last action", "Edit",
+         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Undo); }},
+        {"EditDelete1", "&Delete", 26, nullptr, "Del", "Delete|Erases the selection", "Edit",
+         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Delete); }},
+        // Ins goes to the focused control's add (the keys' routing, InsertKeyPressed).
+        {"InsertKey", "", -1, nullptr, "Ins", nullptr, nullptr, TReach::Window,
+         [](W& w) { w.InsertKeyPressed(); }},
+        // Document undo. Ctrl+Z belongs to Undo Change while EditUndo1 has nothing to undo.
+        {"actUndoChange", "Undo Change", -1, "undo-change", "Ctrl+Z", nullptr, "Edit",
+         TReach::Window, [](W& w) { w.UndoChange(); }},
+        {"actRedoChange", "Redo Change", -1, "redo-change", "Ctrl+Y; Ctrl+Shift+Z", nullptr, "Edit",
+         TReach::Window, [](W& w) { w.RedoChange(); }},
+
+        // The context menus' items.
+        {"mniAddSection", "Add...", 15, nullptr, "Ins", nullptr, nullptr, TReach::Popup,
+         [](W& w) { w.mniAddSectionClick(); }},
+        {"mniEditSection", "Rename Section...", 9, nullptr, "F2", nullptr, nullptr, TReach::Popup,
+         [](W& w) { w.mniEditSectionClick(); }},
+        {"mniDeleteSection", "Delete Section", 17, nullptr, "Shift+Del", nullptr, nullptr,
+         TReach::Popup, [](W& w) { w.actDeleteExecute(); }},
+        {"mniAddValue", "Add...", 15, nullptr, "Ins", nullptr, nullptr, TReach::Popup,
+         [](W& w) { w.mniAddValueClick(); }},
+        {"mniEditValue", "Edit...", 9, nullptr, "F2", nullptr, nullptr, TReach::Popup,
+         [](W& w) { w.actEditValueExecute(); }},
+        {"mniDeleteValue", "Delete", 17, nullptr, "Shift+Del", nullptr, nullptr, TReach::Popup,
+         [](W& w) { w.actDeleteExecute(); }},
+
+        // The main menu's own items.
+        {"MenuItem3", "Open", 7, nullptr, "Ctrl+O", "Open", nullptr, TReach::Item,
+         [](W& w) { w.actOpenExecute(); }},
+        {"MenuItem4", "Save", 8, nullptr, "Ctrl+S", "Save", nullptr, TReach::Item,
+         [](W& w) { w.actSaveExecute(); }},
+        {"ExternalEditor1", "Open with External Editor", -1, nullptr, "Ctrl+E", nullptr, nullptr,
+         TReach::Item, [](W& w) { w.ExternalEditor1Click(); }},
+        {"MenuItem5", "Close", 12, nullptr, nullptr, "Close", nullptr, TReach::Item,
+         [](W& w) { w.actCloseExecute(); }},
+        {"mniSaveAs", "Save &As...", -1, nullptr, "Ctrl+Shift+S", "Save As", nullptr, TReach::Item,
+         [](W& w) { w.mniSaveAsClick(); }},
+        {"mniReload", "&Reload", -1, nullptr, nullptr, "Reload", nullptr, TReach::Item,
+         [](W& w) { w.mniReloadClick(); }},
+        {"mniCompare", "Co&mpare With...", -1, nullptr, nullptr, "Compare With", nullptr,
+         TReach::Item, [](W& w) { w.mniCompareClick(); }},
+        // Through the window's close: the save question, the settings, as the title bar's.
+        {"mniQuit", "&Quit", -1, nullptr, "Ctrl+Q", "Quit", nullptr, TReach::Item,
+         [](W& w) { w.close(); }},
+        {"mnRemoveMissinghistory", "Remove missing history", -1, nullptr, nullptr, nullptr, nullptr,
+         TReach::Item, [](W& w) { w.mnRemoveMissinghistoryClick(); }},
+        // The toolbar's Switch Editor from the keyboard.
+        {"mniSwitchEditor", "Switch &Editor", 13, nullptr, "Ctrl+T", "Switch Editor", nullptr,
+         TReach::Item, [](W& w) { w.btnSwitchEditorClick(); }},
+        {"MenuItem7", "Options...", 4, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.actOptionExecute(); }},
+        {"mniEditOption", "Edit Option", -1, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.mniEditOptionClick(); }},
+        {"mnAbout", "&About...", 27, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.mnAboutClick(); }},
+
+        // The toolbar's own buttons.
+        {"btnOptionAction", "Options...", 4, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.actOptionExecute(); }},
+        {"btnSwitchEditorAction", "Switch Editor", 13, nullptr, nullptr, nullptr, nullptr,
+         TReach::Item, [](W& w) { w.btnSwitchEditorClick(); }},
+        {"ToolButton1Action", "About", 27, nullptr, nullptr, nullptr, nullptr, TReach::Item,
+         [](W& w) { w.Command("mnAbout")->trigger(); }},
+        {"btn1Action", "Close", 12, nullptr, nullptr, "Close", nullptr, TReach::Item,
+         [](W& w) { w.actCloseExecute(); }},
+    };
+
+    // The menus: names of commands, "-name" a separator of that name.
+    struct TMenuRow {
+        const char* Id;
+        const char* Title;
+        const char* Items;
+    };
+    static const TMenuRow kMenus[] = {
+        {"MenuItem1", "&File",
+         "actNewDoc MenuItem3 MenuItem4 -N1 ExternalEditor1 -N3 MenuItem5 -mniN4 mniSaveAs "
+         "mniReload mniCompare mniQuit"},
+        {"mniEdit1", "&Edit",
+         "EditCopy1 EditPaste1 EditCut1 EditUndo1 EditSelectAll1 -mniUndoSeparator actUndoChange "
+         "actRedoChange -mniN2 actSearchFind actSearchFindNext actSearchReplace -N2 "
+         "mnRemoveMissinghistory mniSwitchEditor"},
+        {"History1", "Hi&story", ""},
+        {"MenuItem6", "&Help", "MenuItem7 mniEditOption mnAbout"},
+    };
+    // The toolbar: "button=command", "-name" a separator.
+    static const char* const kToolBar =
+        "btnNewDoc=actNewDoc btnOpen=actOpen btnSave=actSave -btn5 btnCopy=EditCopy1 "
+        "btn9=EditCut1 btn10=EditPaste1 -btn8 btn2=actSearchFind btn3=actSearchFindNext "
+        "btnSearchReplace=actSearchReplace -btn7 btnOption=btnOptionAction "
+        "btnSwitchEditor=btnSwitchEditorAction ToolButton1=ToolButton1Action -ToolButton2 "
+        "btn1=btn1Action -btnUndoSeparator btnUndoChange=actUndoChange "
+        "btnRedoChange=actRedoChange";
+
+    for (const TCommandRow& row : kCommands) {
+        auto* action = new QAction(QString::fromUtf8(row.Text), this);
+        action->setObjectName(row.Id);
+        if (row.Image >= 0) action->setIcon(ImageListIcon(row.Image));
+        if (row.Icon) action->setIcon(CommandIcon(row.Icon));
+        if (row.Keys) {
+            QList<QKeySequence> keys;
+            for (const QString& key : QString::fromUtf8(row.Keys).split("; "))
+                keys << QKeySequence(key, QKeySequence::PortableText);
+            action->setShortcuts(keys);
+        }
+        // The tooltip is the hint's part before "|"; the rest is shown nowhere.
+        if (row.Hint) action->setToolTip(QString::fromUtf8(row.Hint).section('|', 0, 0));
+        action->setProperty("hint", QString::fromUtf8(row.Hint ? row.Hint : ""));
+        if (row.Category) action->setProperty("category", row.Category);
+        if (row.Handler) {
+            const THandler handler = row.Handler;
+            connect(action, &QAction::triggered, this,
+                    [this, handler] { RunReportingErrors(FDialogs, [&] { handler(*this); }); });
+        }
+        switch (row.Reach) {
+            case TReach::Window:
+                addAction(action);
+                break;
+            case TReach::Popup:
+                action->setShortcutContext(Qt::WidgetShortcut);
+                action->setShortcutVisibleInContextMenu(true);
+                break;
+            case TReach::Item:
+                break;
+        }
+        FCommands.emplace(row.Id, action);
+    }
+
+    const auto addItems = [this](QWidget& menu, std::string_view items) {
+        ForEachWord(items, [&](std::string_view item) {
+            if (item.front() == '-') {
+                auto* separator = new QAction(&menu);
+                separator->setSeparator(true);
+                separator->setObjectName(Text(item.substr(1)));
+                menu.addAction(separator);
+            } else {
+                QAction* action = Command(item);
+                // A menu's own item (no window-wide command) belongs to its menu.
+                if (action->parent() == this && !actions().contains(action))
+                    action->setParent(&menu);
+                menu.addAction(action);
+            }
+        });
+    };
+    QMenuBar* mm1 = menuBar();
+    mm1->setObjectName("mm1");
+    for (const TMenuRow& row : kMenus) {
+        QMenu* menu = mm1->addMenu(row.Title);
+        menu->setObjectName(row.Id);
+        addItems(*menu, row.Items);
+    }
+    History1 = mm1->findChild<QMenu*>("History1");
+    addItems(*pmSections, "mniAddSection mniEditSection mniDeleteSection");
+    addItems(*pmSectionValues, "mniAddValue mniEditValue mniDeleteValue");
+
+    tlb1 = addToolBar("tlb1");
+    tlb1->setObjectName("tlb1");
+    tlb1->setAccessibleName(QStringLiteral("Toolbar"));
+    tlb1->setMovable(false);
+    tlb1->setFloatable(false);
+    tlb1->setIconSize(QSize(16, 16));
+    tlb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tlb1->setFixedHeight(FormGeometry::kToolBarHeight);
+    auto* noToolTip = new TNoToolTip(this);
+    ForEachWord(kToolBar, [&](std::string_view item) {
+        if (item.front() == '-') {
+            tlb1->addSeparator()->setObjectName(Text(item.substr(1)));
+            return;
+        }
+        const std::size_t equals = item.find('=');
+        QAction* action = Command(item.substr(equals + 1));
+        tlb1->addAction(action);
+        QWidget* button = tlb1->widgetForAction(action);
+        button->setObjectName(Text(item.substr(0, equals)));
+        // Icon-only: the command's name is the button's, its hint (or name) describes it.
+        const QString hint = action->toolTip().isEmpty() ? action->text() : action->toolTip();
+        button->setAccessibleDescription(QString(hint).remove('&'));
+        // A button of its own (its command named after it) without a hint shows no tooltip:
+        // Qt would show its caption.
+        if (action->objectName().endsWith("Action") &&
+            action->property("hint").toString().isEmpty()) {
+            button->installEventFilter(noToolTip);
+        }
+    });
+
+    // The QAction members the handlers use.
+    actSave = Command("actSave");
+    Command("mniReload")->setEnabled(!FSession->IsNew());
+    actSearchFind = Command("actSearchFind");
+    actSearchFindNext = Command("actSearchFindNext");
+    actSearchReplace = Command("actSearchReplace");
+    EditUndo1 = Command("EditUndo1");
+    actUndoChange = Command("actUndoChange");
+    actRedoChange = Command("actRedoChange");
+    mniDeleteSection = Command("mniDeleteSection");
+    mniAddSection = Command("mniAddSection");
+    mniEditSection = Command("mniEditSection");
+    mniAddValue = Command("mniAddValue");
+    mniEditValue = Command("mniEditValue");
+    mniDeleteValue = Command("mniDeleteValue");
+    mnAbout = Command("mnAbout");
+    btnSave = qobject_cast<QToolButton*>(tlb1->widgetForAction(actSave));
+}
+
+QAction* TfrmDazIrever::Command(std::string_view id) const {
+    const auto found = FCommands.find(id);
+    return found == FCommands.end() ? nullptr : found->second;
+}
+
+// A standard edit command on the focused text control: the memo or a cell editor.
+void TfrmDazIrever::RunTextCommand(TTextCommand command) {
+    QWidget* control = FocusedTextControl();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        switch (command) {
+            case TTextCommand::Cut:
+                memo->cut();
+                break;
+            case TTextCommand::Copy:
+                memo->copy();
+                break;
+            case TTextCommand::Paste:
+                memo->paste();
+                break;
+            case TTextCommand::SelectAll:
+                memo->selectAll();
+                break;
+            case TTextCommand::Undo:
+                memo->undo();
+                break;
+            case TTextCommand::Delete:
+                memo->textCursor().removeSelectedText();
+                break;
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        switch (command) {
+            case TTextCommand::Cut:
+                edit->cut();
+                break;
+            case TTextCommand::Copy:
+                edit->copy();
+                break;
+            case TTextCommand::Paste:
+                edit->paste();
+                break;
+            case TTextCommand::SelectAll:
+                edit->selectAll();
+                break;
+            case TTextCommand::Undo:
+                edit->undo();
+                break;
+            case TTextCommand::Delete:
+                edit->del();
+                break;
+        }
+    }
+    UpdateCommands();
+}
+
+// Every command's enabled state, from the document, the focused text control and the undo
+// steps: called whenever one of them changes.
+void TfrmDazIrever::UpdateCommands() {
+    const bool titled = !FSession->IsNew();
+    actSave->setEnabled(FSession->Modified());
+    actSearchFind->setEnabled(titled);
+    actSearchFindNext->setEnabled(titled);
+    actSearchReplace->setEnabled(titled);
+    Command("mniReload")->setEnabled(titled);
+    // Switch Editor's button and menu item go with the grid.
+    Command("btnSwitchEditorAction")->setEnabled(vlValues->isEnabled());
+    Command("mniSwitchEditor")->setEnabled(vlValues->isEnabled());
+
+    // The standard edit commands act on the focused text control.
+    QWidget* control = FocusedTextControl();
+    bool selection = false;
+    bool text = false;
+    bool undo = false;
+    bool writable = false;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        selection = memo->textCursor().hasSelection();
+        text = !memo->document()->isEmpty();
+        undo = memo->document()->isUndoAvailable();
+        writable = !memo->isReadOnly();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        selection = edit->hasSelectedText();
+        text = !edit->text().isEmpty();
+        undo = edit->isUndoAvailable();
+        writable = !edit->isReadOnly();
+    }
+    Command("EditCut1")->setEnabled(control && selection && writable);
+    Command("EditCopy1")->setEnabled(control && selection);
+    Command("EditDelete1")->setEnabled(control && selection && writable);
+    Command("EditPaste1")->setEnabled(control && FClipboardHasText && writable);
+    Command("EditSelectAll1")->setEnabled(control && text);
+    EditUndo1->setEnabled(control && undo && writable);
+
+    // Document undo, named by the step it would undo or redo.
+    const QUndoStack& stack = FHistory->Stack();
+    const bool canUndo = stack.canUndo();
+    const bool canRedo = stack.canRedo();
+    const QString undoText = canUndo ? "Undo Change: " + stack.undoText() : "Undo Change";
+    const QString redoText = canRedo ? "Redo Change: " + stack.redoText() : "Redo Change";
+    actUndoChange->setEnabled(canUndo);
+    actUndoChange->setText(undoText);
+    actUndoChange->setToolTip(QString(undoText).replace("&&", "&"));
+    actRedoChange->setEnabled(canRedo);
+    actRedoChange->setText(redoText);
+    actRedoChange->setToolTip(QString(redoText).replace("&&", "&"));
+    // Ctrl+Z belongs to one command at a time, or Qt takes it for none ("ambiguous"): the text
+    // control's Undo while it has typing to undo, else Undo Change.
+    const QKeySequence undoKey =
+        EditUndo1->isEnabled() ? QKeySequence() : QKeySequence(Qt::CTRL | Qt::Key_Z);
+    if (actUndoChange->shortcut() != undoKey) actUndoChange->setShortcut(undoKey);
+}
