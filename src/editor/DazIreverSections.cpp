@@ -13,16 +13,18 @@
 
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);
-    lvSections->OnClick = [this] { RunReportingErrors(FDialogs, [this] { lvSectionsClick(); }); };
-    lvSections->OnDblClick = [this] {
-        RunReportingErrors(FDialogs, [this] { lvSectionsDblClick(); });
-    };
-    lvSections->OnEditing = [this](int index) { lvSectionsEditing(index); };
-    lvSections->OnEdited = [this](int index, QString& text) {
+    connect(lvSections, &TSectionListView::click, this,
+            [this] { RunReportingErrors(FDialogs, [this] { lvSectionsClick(); }); });
+    connect(lvSections, &TSectionListView::dblClick, this,
+            [this] { RunReportingErrors(FDialogs, [this] { lvSectionsDblClick(); }); });
+    connect(lvSections, &TSectionListView::editing, this,
+            [this](int index) { lvSectionsEditing(index); });
+    connect(lvSections, &TSectionListView::edited, this, [this](int index, QString& text) {
         RunReportingErrors(FDialogs, [&] { lvSectionsEdited(index, text); });
-    };
-    lvSections->OnEditCancelled = [this](int index) { lvSectionsEditCancelled(index); };
-    lvSections->OnPopup = [this] { pmSectionsPopup(); };
+    });
+    connect(lvSections, &TSectionListView::editCancelled, this,
+            [this](int index) { lvSectionsEditCancelled(index); });
+    connect(lvSections, &TSectionListView::popup, this, [this] { pmSectionsPopup(); });
 }
 
 // Shows the names of FSections as the list's items, all at once.

@@ -22,23 +22,25 @@ void TfrmDazIrever::InitValueEditor() {
     vlValues->SetDialogs(&FDialogs);
     vlValues->SetPopupMenu(pmSectionValues);
     lvSections->SetPopupMenu(pmSections);
-    vlValues->OnSelectCell = [this](int col, int row, bool& canSelect) {
-        vlValuesSelectCell(col, row, canSelect);
-    };
-    vlValues->OnValidate = [this](int col, int row, const std::string& keyName,
-                                  const std::string& keyValue) {
-        RunReportingErrors(FDialogs, [&] { vlValuesValidate(col, row, keyName, keyValue); });
-    };
-    vlValues->OnMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-        vlValuesMouseUp(button, x, y);
-    };
+    connect(vlValues, &TValueListEditor::selectCell, this,
+            [this](int col, int row, bool& canSelect) { vlValuesSelectCell(col, row, canSelect); });
+    connect(vlValues, &TValueListEditor::validate, this,
+            [this](int col, int row, const std::string& keyName, const std::string& keyValue) {
+                RunReportingErrors(FDialogs,
+                                   [&] { vlValuesValidate(col, row, keyName, keyValue); });
+            });
+    connect(vlValues, &TValueListEditor::mouseUp, this,
+            [this](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                vlValuesMouseUp(button, x, y);
+            });
     // Rows that come under the cursor without a selection event are remembered here.
-    vlValues->OnRowInserted = [this](int) {
+    connect(vlValues, &TValueListEditor::rowInserted, this, [this](int) {
         FOldKey.clear();
         FOldValue.clear();
         FOldLine.clear();
-    };
-    vlValues->OnRowDeleted = [this](int) { RememberRow(vlValues->Row()); };
+    });
+    connect(vlValues, &TValueListEditor::rowDeleted, this,
+            [this](int) { RememberRow(vlValues->Row()); });
 }
 
 void TfrmDazIrever::RememberRow(int row) {

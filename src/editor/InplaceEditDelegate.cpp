@@ -18,7 +18,7 @@ QWidget* TInplaceEditDelegate::createEditor(QWidget* parent, const QStyleOptionV
                                             const QModelIndex& index) const {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(FFrame);
-    if (OnCreated) OnCreated(editor, index);
+    emit editorCreated(editor, index);
     return editor;
 }
 
@@ -53,10 +53,13 @@ bool TInplaceEditDelegate::eventFilter(QObject* object, QEvent* event) {
             }
             return false;
         }
-        case QEvent::KeyPress:
-            return OnKey && OnKey(editor, static_cast<QKeyEvent*>(event));
+        case QEvent::KeyPress: {
+            bool handled = false;
+            emit editorKey(editor, static_cast<QKeyEvent*>(event), handled);
+            return handled;
+        }
         case QEvent::FocusOut:
-            if (OnFocusOut) OnFocusOut(editor, static_cast<QFocusEvent*>(event));
+            emit editorFocusOut(editor, static_cast<QFocusEvent*>(event));
             return false;
         default:
             return false;

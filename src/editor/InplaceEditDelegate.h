@@ -1,11 +1,10 @@
 #pragma once
 // TInplaceEditDelegate: the cell/caption editor of the section list and the values grid. It
 // creates a plain QLineEdit and hands every key press and focus loss of that editor to its view
-// through callbacks, so the view alone decides when an edit is committed or cancelled. It never
-// writes into the model itself (setModelData does nothing).
+// through signals (connected directly), so the view alone decides when an edit is committed or
+// cancelled. It never writes into the model itself (setModelData does nothing).
 
 #include <QStyledItemDelegate>
-#include <functional>
 
 class QLineEdit;
 class QKeyEvent;
@@ -16,14 +15,6 @@ class TInplaceEditDelegate final : public QStyledItemDelegate {
 public:
     // frame: whether the editor draws its own frame (the list does, the grid does not).
     TInplaceEditDelegate(bool frame, QObject* parent);
-
-    // Called with each editor right after it is created, before it is shown.
-    std::function<void(QLineEdit* editor, const QModelIndex& index)> OnCreated;
-    // A key press in the editor; returns true when the view handled it (the editor then never
-    // sees it).
-    std::function<bool(QLineEdit* editor, QKeyEvent* event)> OnKey;
-    // The editor lost the keyboard focus (QApplication::focusWidget() is already the new one).
-    std::function<void(QLineEdit* editor, QFocusEvent* event)> OnFocusOut;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -37,6 +28,15 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     // Cells whose model says so (role Qt::UserRole + 1) are drawn in italics of the view's font.
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+signals:
+    // Each editor right after it is created, before it is shown.
+    void editorCreated(QLineEdit* editor, const QModelIndex& index) const;
+    // A key press in the editor; the view sets handled when it handled it (the editor then
+    // never sees it).
+    void editorKey(QLineEdit* editor, QKeyEvent* event, bool& handled);
+    // The editor lost the keyboard focus (QApplication::focusWidget() is already the new one).
+    void editorFocusOut(QLineEdit* editor, QFocusEvent* event);
 
 private:
     bool FFrame;

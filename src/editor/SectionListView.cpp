@@ -27,19 +27,19 @@ TSectionListView::TSectionListView(QWidget* parent)
     UpdateRowHeight();
     KeepSelectionVisible();
 
-    FDelegate->OnCreated = [this](QLineEdit* editor, const QModelIndex&) { FEditor = editor; };
-    FDelegate->OnKey = [this](QLineEdit* editor, QKeyEvent* event) {
-        return EditorKey(editor, event);
-    };
-    FDelegate->OnFocusOut = [this](QLineEdit* editor, QFocusEvent* event) {
-        EditorFocusOut(editor, event);
-    };
+    connect(FDelegate, &TInplaceEditDelegate::editorCreated, this,
+            [this](QLineEdit* editor, const QModelIndex&) { FEditor = editor; });
+    connect(FDelegate, &TInplaceEditDelegate::editorKey, this,
+            [this](QLineEdit* editor, QKeyEvent* event, bool& handled) {
+                handled = EditorKey(editor, event);
+            });
+    connect(FDelegate, &TInplaceEditDelegate::editorFocusOut, this,
+            [this](QLineEdit* editor, QFocusEvent* event) { EditorFocusOut(editor, event); });
 }
 
 TSectionListView::~TSectionListView() {
     // No events while the widget and its editor go away.
-    FDelegate->OnKey = nullptr;
-    FDelegate->OnFocusOut = nullptr;
+    QObject::disconnect(FDelegate, nullptr, this, nullptr);
 }
 
 void TSectionListView::SetColumn(const QString& caption, int width) {
@@ -113,7 +113,7 @@ void TSectionListView::EditCaption(int index) {
     SelectRow(index);
     scrollTo(FModel->index(index, 0));
     FEditIndex = QPersistentModelIndex(FModel->index(index, 0));
-    if (OnEditing) OnEditing(index);
+    emit editing(index);
     // The handler may have changed the list; edit the item if it is still there.
     if (!FEditIndex.isValid()) return;
     if (state() == QAbstractItemView::EditingState) return;
@@ -142,11 +142,11 @@ void TSectionListView::FinishEdit(bool commit) {
     if (!item.isValid()) return;
     const int index = item.row();
     if (!commit || typed == FModel->Caption(index)) {
-        if (OnEditCancelled) OnEditCancelled(index);
+        emit editCancelled(index);
         return;
     }
     QString text = typed;
-    if (OnEdited) OnEdited(index, text);
+    emit edited(index, text);
     // The handler may have removed or moved the item.
     if (item.isValid()) FModel->SetCaption(item.row(), text);
 }
@@ -190,7 +190,7 @@ void TSectionListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Other moves and type-ahead select without OnClick; keys the list does not use are left to
+    // Other moves and type-ahead select without click; keys the list does not use are left to
     // the window's shortcuts.
     QTableView::keyPressEvent(event);
 }
@@ -206,19 +206,19 @@ void TSectionListView::mousePressEvent(QMouseEvent* event) {
         if (item.isValid()) {
             // The popup acts on the item under the mouse, so it is selected and shown first.
             SelectRow(item.row());
-            if (OnClick) OnClick();
+            emit click();
         }
     }
     event->accept();
 }
 
 void TSectionListView::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = event->button() == Qt::LeftButton && FLeftPressed && !FSuppressClick &&
-                       viewport()->rect().contains(event->position().toPoint());
+    const bool clicked = event->button() == Qt::LeftButton && FLeftPressed && !FSuppressClick &&
+                         viewport()->rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) FLeftPressed = false;
     FSuppressClick = false;
     event->accept();
-    if (click && OnClick) OnClick();
+    if (clicked) emit click();
 }
 
 void TSectionListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -227,7 +227,7 @@ void TSectionListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // The release that follows is part of the double click, not another click.
     FSuppressClick = true;
     FLeftPressed = false;
-    if (OnDblClick) OnDblClick();
+    emit dblClick();
 }
 
 void TSectionListView::mouseMoveEvent(QMouseEvent* event) {
@@ -247,7 +247,7 @@ void TSectionListView::contextMenuEvent(QContextMenuEvent* event) {
         const QRect cell = index >= 0 ? visualRect(FModel->index(index, 0)) : QRect();
         at = viewport()->mapToGlobal(cell.isValid() ? cell.bottomLeft() : QPoint(0, 0));
     }
-    if (OnPopup) OnPopup();
+    emit popup();
     FPopupMenu->popup(at);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // TSectionListView: the section list, a one-column list in report style whose items are section
 // names. Captions are edited in place only when the program asks (EditCaption); a click raises
-// OnClick, keyboard moves (arrows, type-ahead) and SetItemIndex do not. Keys the list does not use
+// click, keyboard moves (arrows, type-ahead) and SetItemIndex do not. Keys the list does not use
 // (Insert, F2, Shift+Del) are left to the window's shortcuts. Items live in a plain vector model,
 // so the list stays quick with 100,000 sections.
 
@@ -45,11 +45,11 @@ public:
 
     // Index of the selected item, -1 when none is.
     int ItemIndex() const;
-    // Selects item index (-1: none) and scrolls it into view, without raising OnClick;
+    // Selects item index (-1: none) and scrolls it into view, without raising click;
     // EStringListError outside -1..Count()-1.
     void SetItemIndex(int index);
 
-    // Selects item index (no OnClick), raises OnEditing(index) and opens the caption editor on
+    // Selects item index (no click), raises editing(index) and opens the caption editor on
     // it. An edit already under way is first committed, as if the focus had left it.
     // EStringListError outside 0..Count()-1.
     void EditCaption(int index);
@@ -57,7 +57,7 @@ public:
     bool IsEditing() const { return !FEditor.isNull(); }
     // The caption editor while an edit is under way, else nullptr.
     QLineEdit* CaptionEditor() const { return FEditor.data(); }
-    // Ends a caption edit under way as confirmed, as Enter does (OnEdited or OnEditCancelled);
+    // Ends a caption edit under way as confirmed, as Enter does (edited or editCancelled);
     // nothing when no edit is under way.
     void CommitPendingEdit();
 
@@ -65,21 +65,22 @@ public:
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
     QMenu* PopupMenu() const { return FPopupMenu; }
 
+signals:
     // A mouse click on the list (left button on release; right button on press, after the item
     // under the mouse was selected). Keyboard moves never raise it.
-    std::function<void()> OnClick;
+    void click();
     // A double click anywhere on the list, also below the last item.
-    std::function<void()> OnDblClick;
+    void dblClick();
     // A caption edit begins on item index (raised before the editor opens).
-    std::function<void(int index)> OnEditing;
+    void editing(int index);
     // A caption edit was confirmed (Enter, or the focus left the editor) with a text that differs
-    // from the caption. text is in/out: afterwards the item's caption is set to it, unless the
-    // handler removed the item.
-    std::function<void(int index, QString& text)> OnEdited;
-    // A caption edit ended without OnEdited: Esc, or confirmed with the caption unchanged.
-    std::function<void(int index)> OnEditCancelled;
+    // from the caption. text is in/out (connect directly): afterwards the item's caption is set
+    // to it, unless the handler removed the item.
+    void edited(int index, QString& text);
+    // A caption edit ended without edited: Esc, or confirmed with the caption unchanged.
+    void editCancelled(int index);
     // Raised right before the popup menu shows.
-    std::function<void()> OnPopup;
+    void popup();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,7 +98,7 @@ private:
     void SelectRow(int index);
     // Closes the editor widget; no events.
     void CloseEditorWidget();
-    // Ends the edit under way: commit (OnEdited or OnEditCancelled) or cancel (OnEditCancelled).
+    // Ends the edit under way: commit (edited or editCancelled) or cancel (editCancelled).
     void FinishEdit(bool commit);
     // Ends the edit under way without any event (the list is being changed under it).
     void AbortEdit();

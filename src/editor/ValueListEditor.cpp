@@ -51,26 +51,29 @@ TValueListEditor::TValueListEditor(QWidget* parent)
     columns->viewport()->installEventFilter(this);
     UpdateRowHeight();
 
-    FDelegate->OnCreated = [this](QLineEdit* editor, const QModelIndex&) {
-        FEditor = editor;
-        // A thin frame in the selection colour shows which cell is being edited.
-        editor->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; }")
-                                  .arg(palette().color(QPalette::Highlight).name()));
-        connect(editor, &QLineEdit::textEdited, this, &TValueListEditor::EditorTextEdited);
-    };
-    FDelegate->OnKey = [this](QLineEdit* editor, QKeyEvent* event) {
-        return editor == FEditor && EditorKey(event);
-    };
-    FDelegate->OnFocusOut = [this](QLineEdit* editor, QFocusEvent* event) {
-        if (editor == FEditor) EditorFocusOut(event);
-    };
+    connect(FDelegate, &TInplaceEditDelegate::editorCreated, this,
+            [this](QLineEdit* editor, const QModelIndex&) {
+                FEditor = editor;
+                // A thin frame in the selection colour shows which cell is being edited.
+                editor->setStyleSheet(
+                    QStringLiteral("QLineEdit { border: 1px solid %1; padding: 0px; }")
+                        .arg(palette().color(QPalette::Highlight).name()));
+                connect(editor, &QLineEdit::textEdited, this, &TValueListEditor::EditorTextEdited);
+            });
+    connect(FDelegate, &TInplaceEditDelegate::editorKey, this,
+            [this](QLineEdit* editor, QKeyEvent* event, bool& handled) {
+                handled = editor == FEditor && EditorKey(event);
+            });
+    connect(FDelegate, &TInplaceEditDelegate::editorFocusOut, this,
+            [this](QLineEdit* editor, QFocusEvent* event) {
+                if (editor == FEditor) EditorFocusOut(event);
+            });
     SyncCursor();
 }
 
 TValueListEditor::~TValueListEditor() {
     // No events while the widget and its editor go away.
-    FDelegate->OnKey = nullptr;
-    FDelegate->OnFocusOut = nullptr;
+    QObject::disconnect(FDelegate, nullptr, this, nullptr);
     horizontalHeader()->viewport()->removeEventFilter(this);
 }
 
@@ -202,7 +205,7 @@ void TValueListEditor::SetRow(int row) {
 void TValueListEditor::ValidatePending() {
     if (!FModified) return;
     FModified = false;
-    if (OnValidate) OnValidate(FCol, FRow, Cells(0, FRow), Cells(1, FRow));
+    emit validate(FCol, FRow, Cells(0, FRow), Cells(1, FRow));
 }
 
 bool TValueListEditor::MoveTo(int col, int row) {
@@ -214,7 +217,7 @@ bool TValueListEditor::MoveTo(int col, int row) {
     // The handler may have changed the lines.
     row = std::min(row, RowCount() - 1);
     bool canSelect = true;
-    if (OnSelectCell) OnSelectCell(col, row, canSelect);
+    emit selectCell(col, row, canSelect);
     if (!canSelect) return false;
     row = std::min(row, RowCount() - 1);
     const int left = FRow;
@@ -296,7 +299,7 @@ bool TValueListEditor::InsertKey() {
     FModel->InsertLine(FRow - 1, {}, {});
     // The new row is filled from its key.
     SetCursor(0, FRow);
-    if (OnRowInserted) OnRowInserted(FRow);
+    emit rowInserted(FRow);
     return true;
 }
 
@@ -307,7 +310,7 @@ bool TValueListEditor::DownKey() {
     if (FRow != RowCount() - 1 || FModel->Text(FRow - 1, 0).empty()) return false;
     FModel->InsertLine(FModel->LineCount(), {}, {});
     SetCursor(FCol, RowCount() - 1);
-    if (OnRowInserted) OnRowInserted(FRow);
+    emit rowInserted(FRow);
     return true;
 }
 
@@ -317,7 +320,7 @@ bool TValueListEditor::CtrlDeleteKey() {
     const int row = FRow;
     FModel->RemoveLine(row - 1);
     ClampCursor();
-    if (OnRowDeleted) OnRowDeleted(row);
+    emit rowDeleted(row);
     return true;
 }
 
@@ -529,17 +532,17 @@ void TValueListEditor::mouseMoveEvent(QMouseEvent* event) {
 void TValueListEditor::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
-    if (OnMouseUp) OnMouseUp(event->button(), event->modifiers(), at.x(), at.y());
+    emit mouseUp(event->button(), event->modifiers(), at.x(), at.y());
 }
 
 void TValueListEditor::contextMenuEvent(QContextMenuEvent* event) {
     // The grid's popup menu is opened by the window's mouse-up handler; from the keyboard (the
     // Menu key, Shift+F10) as a right click on the cursor's cell would.
     event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse || !OnMouseUp) return;
+    if (event->reason() == QContextMenuEvent::Mouse) return;
     const QRect cell = visualRect(FModel->index(FRow - 1, FCol));
     const QPoint at = viewport()->mapTo(this, cell.isValid() ? cell.center() : QPoint(0, 0));
-    OnMouseUp(Qt::RightButton, event->modifiers(), at.x(), at.y());
+    emit mouseUp(Qt::RightButton, event->modifiers(), at.x(), at.y());
 }
 
 // Tab and Shift+Tab walk the cells, Key, Value, next row; from the last cell (or the first,
@@ -559,10 +562,10 @@ bool TValueListEditor::focusNextPrevChild(bool next) {
 bool TValueListEditor::eventFilter(QObject* object, QEvent* event) {
     QWidget* titles = horizontalHeader()->viewport();
     if (object == titles && event->type() == QEvent::MouseButtonRelease) {
-        // The title row is part of the grid for OnMouseUp.
+        // The title row is part of the grid for mouseUp.
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = titles->mapTo(this, mouse->position().toPoint());
-        if (OnMouseUp) OnMouseUp(mouse->button(), mouse->modifiers(), at.x(), at.y());
+        emit mouseUp(mouse->button(), mouse->modifiers(), at.x(), at.y());
     }
     return QTableView::eventFilter(object, event);
 }

@@ -2,14 +2,14 @@
 // TValueListEditor: the key/value grid. Row 0 is the title row ("Key", "Value"), rows 1.. show
 // the grid's lines ("key=value" bytes, Strings()); with no lines one empty, editable row stays.
 // The cursor is one cell. Events come in a fixed order:
-//   - leaving a cell (key, mouse, SetRow): OnValidate for the cell left (only when its text was
-//     changed in the cell editor), then OnSelectCell for the cell entered (which may refuse),
+//   - leaving a cell (key, mouse, SetRow): validate for the cell left (only when its text was
+//     changed in the cell editor), then selectCell for the cell entered (which may refuse),
 //     then an empty row that is left (key and value empty) vanishes without an event;
-//   - losing the focus to another control: OnValidate (when changed) before that control sees
+//   - losing the focus to another control: validate (when changed) before that control sees
 //     the mouse press that moved the focus;
-//   - Insert / Down on the last row (keyAdd, current key not empty): OnValidate (when changed),
-//     the empty row is added, the cursor moves to it without OnSelectCell, then OnRowInserted;
-//   - Ctrl+Del (keyDelete): the row goes without OnValidate or OnSelectCell, then OnRowDeleted.
+//   - Insert / Down on the last row (keyAdd, current key not empty): validate (when changed),
+//     the empty row is added, the cursor moves to it without selectCell, then rowInserted;
+//   - Ctrl+Del (keyDelete): the row goes without validate or selectCell, then rowDeleted.
 // Program calls that move the cursor or change the lines (SetSelection, SetStrings, ClearStrings,
 // InsertRow, DeleteRow) raise none of these events; they drop an open cell editor and a change
 // not yet validated (an append to existing lines keeps them), so the window calls
@@ -122,7 +122,7 @@ public:
     void SetEditorMode(bool on);
     // The cell editor while it is open, else nullptr.
     QLineEdit* CellEditor() const { return FEditor.data(); }
-    // Closes an open cell editor keeping its text and raises OnValidate now when the current
+    // Closes an open cell editor keeping its text and raises validate now when the current
     // cell was changed (as losing the focus does). For saving without leaving the cell.
     void CommitPendingEdit();
 
@@ -138,19 +138,19 @@ public:
     // (Insert, Down on the last row) or removed (Ctrl+Del), the cell editor opened (F2, Enter).
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-    // Before the cursor moves to (col, row); canSelect false keeps it where it is.
-    std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
+signals:
+    // Before the cursor moves to (col, row); canSelect false keeps it where it is (connect
+    // directly).
+    void selectCell(int col, int row, bool& canSelect);
     // The cell (col, row) that was changed in the cell editor is left, or the grid lost the
     // focus; keyName and keyValue are that row's texts now.
-    std::function<void(int col, int row, const std::string& keyName, const std::string& keyValue)>
-        OnValidate;
+    void validate(int col, int row, const std::string& keyName, const std::string& keyValue);
     // A mouse button was released over the grid (title row included); x, y in grid coordinates.
-    std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>
-        OnMouseUp;
-    // Insert or Down added the empty row, now under the cursor (no OnSelectCell was raised).
-    std::function<void(int row)> OnRowInserted;
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Insert or Down added the empty row, now under the cursor (no selectCell was raised).
+    void rowInserted(int row);
     // Ctrl+Del removed row; the cursor is on Row(), now showing another row (or the empty row).
-    std::function<void(int row)> OnRowDeleted;
+    void rowDeleted(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -70,18 +70,18 @@ private slots:
         FWindow->resize(500, 300);
         FList->SetItems({"A", "B", "C"});
         FEvents.clear();
-        FList->OnClick = [this] { FEvents << QString("click %1").arg(FList->ItemIndex()); };
-        FList->OnDblClick = [this] { FEvents << "dblclick"; };
-        FList->OnEditing = [this](int index) {
+        QObject::connect(FList, &TSectionListView::click,
+                         [this] { FEvents << QString("click %1").arg(FList->ItemIndex()); });
+        QObject::connect(FList, &TSectionListView::dblClick, [this] { FEvents << "dblclick"; });
+        QObject::connect(FList, &TSectionListView::editing, [this](int index) {
             FEvents << QString("editing %1 selected %2").arg(index).arg(FList->ItemIndex());
-        };
-        FList->OnEdited = [this](int index, QString& text) {
+        });
+        QObject::connect(FList, &TSectionListView::edited, [this](int index, QString& text) {
             FEvents << QString("edited %1 %2").arg(index).arg(text);
-        };
-        FList->OnEditCancelled = [this](int index) {
-            FEvents << QString("cancelled %1").arg(index);
-        };
-        FList->OnPopup = [this] { FEvents << "popup"; };
+        });
+        QObject::connect(FList, &TSectionListView::editCancelled,
+                         [this](int index) { FEvents << QString("cancelled %1").arg(index); });
+        QObject::connect(FList, &TSectionListView::popup, [this] { FEvents << "popup"; });
         FWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(FWindow));
         FList->setFocus();
@@ -180,7 +180,9 @@ private slots:
     }
 
     void editedTextIsInOut() {
-        FList->OnEdited = [](int, QString& text) { text = "B"; };  // a blank rename undone
+        QObject::disconnect(FList, &TSectionListView::edited, nullptr, nullptr);
+        QObject::connect(FList, &TSectionListView::edited,
+                         [](int, QString& text) { text = "B"; });  // a blank rename undone
         FList->EditCaption(1);
         Type(" ");
         Key(Qt::Key_Enter);
@@ -221,10 +223,11 @@ private slots:
     void addedItemWithoutNameIsDropped() {
         // The window's add: append an empty item, edit it, drop it when it got no name.
         QFETCH(bool, escape);
-        FList->OnEditCancelled = [this](int index) {
+        QObject::disconnect(FList, &TSectionListView::editCancelled, nullptr, nullptr);
+        QObject::connect(FList, &TSectionListView::editCancelled, [this](int index) {
             FEvents << QString("cancelled %1").arg(index);
             if (FList->Caption(index).isEmpty()) FList->DeleteItem(index);
-        };
+        });
         FList->AddItem(QString());
         FList->EditCaption(3);
         Key(escape ? Qt::Key_Escape : Qt::Key_Return);
@@ -234,7 +237,9 @@ private slots:
     }
 
     void itemRemovedByEditedHandler() {
-        FList->OnEdited = [this](int index, QString&) { FList->DeleteItem(index); };
+        QObject::disconnect(FList, &TSectionListView::edited, nullptr, nullptr);
+        QObject::connect(FList, &TSectionListView::edited,
+                         [this](int index, QString&) { FList->DeleteItem(index); });
         FList->AddItem(QString());
         FList->EditCaption(3);
         Type("  ");
@@ -285,10 +290,11 @@ private slots:
         QMenu menu;
         QAction* remove = menu.addAction("Delete Section");
         FList->SetPopupMenu(&menu);
-        FList->OnPopup = [this, &menu, remove] {
+        QObject::disconnect(FList, &TSectionListView::popup, nullptr, nullptr);
+        QObject::connect(FList, &TSectionListView::popup, [this, &menu, remove] {
             FEvents << QString("popup visible=%1").arg(menu.isVisible());
             remove->setEnabled(FList->ItemIndex() >= 0);
-        };
+        });
         RightClick(BelowItems());
         QTRY_VERIFY(menu.isVisible());
         QVERIFY(!remove->isEnabled());

@@ -99,19 +99,24 @@ private slots:
         layout->addWidget(FGrid, 1);
         FWindow->resize(640, 400);
         FEvents.clear();
-        FGrid->OnSelectCell = [this](int col, int row, bool& canSelect) {
-            QVERIFY(canSelect);
-            Record("select " + std::to_string(col) + " " + std::to_string(row));
-        };
-        FGrid->OnValidate = [this](int col, int row, const std::string& key,
-                                   const std::string& value) {
-            // The section list still shows the section the row belongs to.
-            Record("validate " + std::to_string(col) + " " + std::to_string(row) + " " + key + "=" +
-                   value + " list=" + std::to_string(FList->ItemIndex()));
-        };
-        FGrid->OnRowInserted = [this](int row) { Record("inserted " + std::to_string(row)); };
-        FGrid->OnRowDeleted = [this](int row) { Record("deleted " + std::to_string(row)); };
-        FList->OnClick = [this] { Record("list click " + std::to_string(FList->ItemIndex())); };
+        QObject::connect(FGrid, &TValueListEditor::selectCell,
+                         [this](int col, int row, bool& canSelect) {
+                             QVERIFY(canSelect);
+                             Record("select " + std::to_string(col) + " " + std::to_string(row));
+                         });
+        QObject::connect(
+            FGrid, &TValueListEditor::validate,
+            [this](int col, int row, const std::string& key, const std::string& value) {
+                // The section list still shows the section the row belongs to.
+                Record("validate " + std::to_string(col) + " " + std::to_string(row) + " " + key +
+                       "=" + value + " list=" + std::to_string(FList->ItemIndex()));
+            });
+        QObject::connect(FGrid, &TValueListEditor::rowInserted,
+                         [this](int row) { Record("inserted " + std::to_string(row)); });
+        QObject::connect(FGrid, &TValueListEditor::rowDeleted,
+                         [this](int row) { Record("deleted " + std::to_string(row)); });
+        QObject::connect(FList, &TSectionListView::click,
+                         [this] { Record("list click " + std::to_string(FList->ItemIndex())); });
         connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, FList,
                 [this] { Record("list selection " + std::to_string(FList->ItemIndex())); });
         FWindow->show();
@@ -487,10 +492,12 @@ private slots:
 
     void selectCellCanRefuse() {
         Start(1, 1);
-        FGrid->OnSelectCell = [this](int col, int row, bool& canSelect) {
-            Record("select " + std::to_string(col) + " " + std::to_string(row));
-            canSelect = false;
-        };
+        QObject::disconnect(FGrid, &TValueListEditor::selectCell, nullptr, nullptr);
+        QObject::connect(FGrid, &TValueListEditor::selectCell,
+                         [this](int col, int row, bool& canSelect) {
+                             Record("select " + std::to_string(col) + " " + std::to_string(row));
+                             canSelect = false;
+                         });
         Key(Qt::Key_Down);
         QCOMPARE(Log(), QString("select 1 2"));
         QCOMPARE(FGrid->Row(), 1);
@@ -510,11 +517,13 @@ private slots:
         FGrid->MouseToCell(QPoint(10, FGrid->height() - 5), col, row);
         QCOMPARE(col, -1);
         QCOMPARE(row, -1);
-        // A right click raises OnMouseUp in grid coordinates and does not move the cursor.
+        // A right click raises mouseUp in grid coordinates and does not move the cursor.
         std::vector<int> ups;
-        FGrid->OnMouseUp = [&ups](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
-            ups.insert(ups.end(), {static_cast<int>(button), x, y});
-        };
+        QObject::disconnect(FGrid, &TValueListEditor::mouseUp, nullptr, nullptr);
+        QObject::connect(FGrid, &TValueListEditor::mouseUp,
+                         [&ups](Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y) {
+                             ups.insert(ups.end(), {static_cast<int>(button), x, y});
+                         });
         QTest::mouseClick(FGrid->viewport(), Qt::RightButton, {}, CellCenter(1, 2));
         QCOMPARE(ups, (std::vector<int>{static_cast<int>(Qt::RightButton), cell.x(), cell.y()}));
         QCOMPARE(FGrid->Row(), 1);
