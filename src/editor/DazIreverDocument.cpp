@@ -305,6 +305,8 @@ bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
 
 void TfrmDazIrever::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    // A theme change: the raw text view's colours follow its new background.
+    if (event->type() == QEvent::PaletteChange && FTextMode) UpdateHighlighter();
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || FDiskCheckQueued) {
         return;
     }

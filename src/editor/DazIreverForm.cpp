@@ -33,6 +33,7 @@
 
 #include "about/AboutForm.h"
 #include "editor/CompareView.h"
+#include "editor/IniHighlighter.h"
 #include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
@@ -202,6 +203,8 @@ void TfrmDazIrever::CreateControls() {
     mmo1->setObjectName("mmo1");
     mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmo1->setVisible(false);
+    FHighlighter = new TIniHighlighter(nullptr);
+    FHighlighter->setParent(mmo1);
     auto* dropForwarder =
         new TFileDropForwarder(this, [this](QDropEvent* event) { dropEvent(event); });
     mmo1->installEventFilter(dropForwarder);

@@ -46,6 +46,7 @@ class TAssociation;
 class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
+class TIniHighlighter;
 class TfrmCompare;
 class TfrmFindReplace;
 
@@ -234,6 +235,7 @@ private:
     static TStringList StoredMemoLines(const std::string& section, const TStringList& lines);
     static bool SameLines(const TStringList& a, const TStringList& b);
     void LoadMemo();
+    void UpdateHighlighter();
     TStringList MemoLines() const;
 
     // ---- Search (DazIreverSearch.cpp) ----
@@ -331,6 +333,8 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
+    // Colours the raw text view while it shows the section's own text (layout kept).
+    TIniHighlighter* FHighlighter = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;
     bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.

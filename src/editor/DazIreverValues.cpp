@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
+#include "editor/IniHighlighter.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/Application.h"
@@ -255,6 +256,7 @@ void TfrmDazIrever::SwitchEditor() {
 // line at once, and takes seconds for a line of millions of characters or a million lines) is
 // not loaded: the memo says so, read-only, and nothing is written back from it.
 void TfrmDazIrever::LoadMemo() {
+    UpdateHighlighter();
     const int index = lvSections->ItemIndex();
     TStringList lines;
     if (index >= 0) Doc().GetSectionLines(FSections[index], lines);
@@ -291,6 +293,16 @@ void TfrmDazIrever::LoadMemo() {
         FMemoSection = FSections.Strings(index);
     }
     mmo1->document()->setModified(false);
+}
+
+// The raw text view is coloured while it shows the section's own text, in colours for its
+// background.
+void TfrmDazIrever::UpdateHighlighter() {
+    QTextDocument* wanted = KeepsLayout() ? mmo1->document() : nullptr;
+    FHighlighter->SetHashComments(FSession->HasDocument() && Doc().HashComments());
+    const QPalette& palette = mmo1->palette();
+    FHighlighter->SetColors(palette.color(QPalette::Base), palette.color(QPalette::Text));
+    if (FHighlighter->document() != wanted) FHighlighter->setDocument(wanted);
 }
 
 TStringList TfrmDazIrever::MemoLines() const {
