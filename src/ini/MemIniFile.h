@@ -68,6 +68,9 @@ public:
     // The number of lines of section index (EStringListError outside the sections); reads the
     // section in.
     int SectionLineCount(int index) const { return Lines(index).Count(); }
+    // The index of the line that lookups find for key in section index (the last of that key);
+    // -1 when none. EStringListError outside the sections; reads the section in.
+    int LineOfKey(int index, std::string_view key) const { return Lines(index).IndexOfKey(key); }
     // Line line of section index (EStringListError outside either); reads the section in.
     std::string_view LineAt(int index, int line) const;
     // Makes line line of section index text, in place (keeping its spacing when the layout is
