@@ -79,8 +79,8 @@ std::size_t BlockStart(const std::vector<TTextLine>& lines, std::size_t at) {
     return at;
 }
 
-// How the block writes its comments: the first line's indentation and marker, and the blanks
-// after the marker of its first line with text.
+// How the block writes its comments: the first line's indentation and marker, and the fewest
+// blanks after the marker of its lines with text (the others are indented further).
 struct TBlockStyle {
     std::string Indent;
     char Marker = ';';
@@ -95,11 +95,12 @@ TBlockStyle StyleOf(const std::vector<TTextLine>& lines, std::size_t first, std:
     const TCommentParts head = *SplitComment(lines[first].Content, hashComments);
     style.Indent = head.Indent;
     style.Marker = head.Marker;
+    bool text = false;
     for (std::size_t i = first; i < end; ++i) {
         const TCommentParts parts = *SplitComment(lines[i].Content, hashComments);
-        if (!parts.Rest.empty()) {
+        if (!parts.Rest.empty() && (!text || parts.Gap.size() < style.Gap.size())) {
             style.Gap = parts.Gap;
-            break;
+            text = true;
         }
     }
     return style;
@@ -220,7 +221,8 @@ std::vector<std::string> TMemIniFile::CommentAbove(int index, int bodyLine) cons
     if (bodyLine < 0) {
         if (SetApart(static_cast<std::size_t>(index))) return {};
         if (index > 0) {
-            const std::vector<TTextLine> lines = BodyLines(SectionLayout(index - 1));
+            const TSectionLayout previous = SectionLayout(index - 1);
+            const std::vector<TTextLine> lines = BodyLines(previous);
             return StrippedBlock(lines, lines.size(), FHashComments);
         }
         std::string_view prologue = Prologue();

@@ -98,9 +98,11 @@ public:
     // header that is the end of the previous section's stretch (the text before the first
     // section, for the first one). A section an edit added is set apart by a blank line: none.
     std::vector<std::string> CommentAbove(int index, int bodyLine) const;
+    // Stripped: the marker goes, and as many blanks after it as the block's line with the
+    // fewest has (a line with text), so that further indentation stays.
     // Rewrites that block from lines in place (one undo step): a line that strips to what it
     // was stays byte for byte; the others get the block's own marker, indentation and blanks
-    // after the marker ("; " without a block; "# " with hash comments on). Empty lines remove the
+    // after the marker ("; " without a block; "# " with hash comments on). No lines remove the
     // block. false (nothing done) for a section set apart by a blank line, which has no block.
     bool SetCommentAbove(int index, int bodyLine, const std::vector<std::string>& lines);
     // Makes the commented-out entry at body line bodyLine an entry in place: the marker and the

@@ -348,11 +348,14 @@ TEST(CommentBlockTest, ReadsTheCommentsDirectlyAboveWithMarkersStripped) {
 }
 
 TEST(CommentBlockTest, KeepsUnchangedLinesAndTheBlocksOwnStyle) {
-    // Indented markers with two blanks: new lines take them; a line read as it was stays.
-    TMemIniFile ini = Read("[S]\n  ;  first\n  ;\tsecond\nk=v\n", false);
-    EXPECT_EQ(ini.CommentAbove(0, 2), (std::vector<std::string>{"first", "second"}));
-    EXPECT_TRUE(ini.SetCommentAbove(0, 2, {"first", "", "third"}));
-    EXPECT_EQ(ini.SaveToText(), "[S]\n  ;  first\n  ;\n  ;  third\nk=v\n");
+    // Indented markers with two blanks; a line indented further keeps its further blanks. New
+    // lines take the block's style; a line read as it was stays.
+    TMemIniFile ini = Read("[S]\n  ;  first\n  ;    indented\nk=v\n", false);
+    EXPECT_EQ(ini.CommentAbove(0, 2), (std::vector<std::string>{"first", "  indented"}));
+    EXPECT_TRUE(ini.SetCommentAbove(0, 2, {"first", "", "third", "  indented"}));
+    EXPECT_EQ(ini.SaveToText(), "[S]\n  ;  first\n  ;\n  ;  third\n  ;    indented\nk=v\n");
+    EXPECT_EQ(ini.CommentAbove(0, 4),
+              (std::vector<std::string>{"first", "", "third", "  indented"}));
     // Without a block the lines get "; " (with hash comments "# "), above the line.
     TMemIniFile bare = Read("[S]\nk=v\n", true);
     EXPECT_TRUE(bare.SetCommentAbove(0, 0, {"the key"}));
