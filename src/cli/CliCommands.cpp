@@ -484,7 +484,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
     std::vector<std::string> words = given;
-    const std::size_t texts = command.MorePairs ? given.size() : TextWordCount(command);
+    const std::size_t texts =
+        command.MorePairs ? given.size() : std::min(TextWordCount(command), given.size());
     // The document's character set matters only to words beyond ASCII and to the texts printed;
     // telling it reads every line, which a write of ASCII words does without.
     // replace reads its texts as characters: "." is one character of either set.
@@ -536,6 +537,9 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     step.Replace = &replace;
     const TStepResult result = command.Run(step);
     output.Flush();
+    if (result == TStepResult::KeyMissing && !step.Missing.empty()) {
+        err << kProgram << ": " << step.Missing << '\n';
+    }
     // Nothing to delete leaves FILE as it is; --output and streams still get the document.
     if (ChangesFile(command.Kind) &&
         (result == TStepResult::Changed || line.Output || saver.Streams())) {
@@ -592,6 +596,17 @@ section renamed onto another one in its place changes nothing and exits 2.
   dazirever-cli replace --dry-run --regex app.ini 'v(\d+)' 'version \1'
       -> [Main] name: v2 -> version 2
 
+Comments: enable, disable and comments work on the lines as they stand, and enable and
+disable always keep the layout, changing only their one line. A commented-out line is a
+comment that reads as an entry once its marker is gone (";extension=curl", with
+--hash-comments also "# port = 3306"); enable removes the marker and the blanks after it.
+disable puts the marker of the section's nearest commented-out line before the entry's text
+(";" without one, "#" with --hash-comments). comments prints the comment lines directly above
+the line (or above the section's header: the end of the previous section, or the text before
+the first), markers stripped; commented-out lines are not among them.
+  dazirever-cli enable php.ini PHP extension curl
+  dazirever-cli disable --hash-comments my.cnf mysqld bind-address
+
 A writing command holds a lock on the file it writes (flock on the file, or on its folder while
 the file does not exist) from before it reads FILE until the new file is in place; a killed
 holder's lock goes with it.
@@ -634,7 +649,8 @@ being changed, added, removed, section-added or section-removed.
 Exit status:
   0  done
   1  get found no such key and had no DEFAULT; with --existing also del of a missing key;
-     diff found differences
+     diff found differences; enable, disable or comments found no such line (a message
+     says which)
   2  usage error, refused word, bad regular expression, missing FILE or section with
      --existing, file error, or the file stayed locked by another program; the file is left
      as it was

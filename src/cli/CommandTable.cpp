@@ -6,6 +6,7 @@
 #include "base/Errors.h"
 #include "cli/BatchScript.h"
 #include "cli/CommandOutput.h"
+#include "cli/CommentCommands.h"
 #include "cli/DocumentQueries.h"
 #include "cli/FormattedCommands.h"
 #include "ini/MemIniFile.h"
@@ -145,7 +146,7 @@ TStepResult RunReplace(TCommandStep& step) {
 }
 
 // The command line's usage lists the commands in this order; a batch's by Batch.Row.
-constexpr std::array<TCliCommand, 20> kCommands{{
+constexpr std::array<TCliCommand, 23> kCommands{{
     {.Name = "sections",
      .Formats = "ini|lines|sh|json",
      .Line = {"[--format F]", "section names, one a line, document order, repeats included"},
@@ -239,6 +240,23 @@ constexpr std::array<TCliCommand, 20> kCommands{{
      .Line = {"[--merge-into] [OPT]",
               "rename OLD to NEW (its header line only); NEW must not exist but with --merge-into"},
      .Run = RunRenameSection},
+    {.Name = "enable",
+     .Kind = kWriting,
+     .Words = "SECTION KEY [VALUE]",
+     .Line = {"[OPT]", "uncomment KEY's last commented-out line (of VALUE) in place"},
+     .Batch = {"enable a commented-out line", 7},
+     .Run = RunEnable},
+    {.Name = "disable",
+     .Kind = kWriting,
+     .Words = "SECTION KEY",
+     .Line = {"[OPT]", "comment KEY's last line out in place"},
+     .Batch = {"comment the entry out", 8},
+     .Run = RunDisable},
+    {.Name = "comments",
+     .Words = "SECTION [KEY]",
+     .Line = {"", "the comment lines directly above KEY's last line, or above the header"},
+     .Batch = {"the comments above the key", 7},
+     .Run = RunComments},
     {.Name = "dump",
      .Words = "[SECTION]",
      .Formats = "ini|lines|sh|json",
@@ -341,7 +359,10 @@ int BatchWordCount(const TCliCommand& command) {
 std::size_t TextWordCount(const TCliCommand& command) {
     std::size_t count = 0;
     for (const std::string_view word : SplitWords(command.Words)) {
-        if (word != "SECTION" && word != "KEY" && word != "VALUE") break;
+        if (word != "SECTION" && word != "KEY" && word != "VALUE" && word != "[KEY]" &&
+            word != "[VALUE]") {
+            break;
+        }
         ++count;
     }
     return count;

@@ -73,6 +73,7 @@ struct TCommandStep {
     std::istream* In = nullptr;                // standard input, for a word "-" that reads it
     bool MergeInto = false;                    // --merge-into: rename-section onto an existing name
     const TReplaceRequest* Replace = nullptr;  // replace's options; null for the others
+    std::string Missing = {};  // with KeyMissing: what was not found, for standard error
 };
 
 // A command as the command line gives it: what stands between its name and FILE ("[OPT]"), and

@@ -73,6 +73,14 @@ void TDocumentJournal::SectionRenamed(int section, TListText oldName) {
     record.Text = std::move(oldName);
 }
 
+void TDocumentJournal::PrologueReplaced(std::uint32_t oldText) {
+    TRecord& record = FRecords.emplace_back();
+    record.Kind = TKind::Prologue;
+    record.Section = 0;
+    record.Line = -1;
+    record.Origin.Text = oldText;
+}
+
 void TDocumentJournal::LineReplaced(int section, int line, TListText oldText) {
     TRecord& record = FRecords.emplace_back();
     record.Kind = TKind::Text;
@@ -109,6 +117,9 @@ void TDocumentJournal::Toggle(TMemIniFile& document, TRecord& record) {
         case TKind::Name:
             document.SwapSectionName(record.Section, record.Text);
             return;
+        case TKind::Prologue:
+            document.SwapPrologue(record.Origin.Text);
+            return;
     }
     record.Held = !record.Held;
 }
@@ -140,6 +151,7 @@ TDocumentJournal::TPlace TDocumentJournal::RedoPlace() const {
             return {last.Section, last.Held ? last.Line : last.Line + last.Count - 1};
         case TKind::Text:
         case TKind::Name:
+        case TKind::Prologue:
             break;
     }
     return {last.Section, last.Line};

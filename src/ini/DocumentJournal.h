@@ -58,10 +58,11 @@ private:
     friend class TMemIniFile;
 
     enum class TKind {
-        Section,  // a section with its lines, present or held here
-        Lines,    // a run of lines of one section, present or held here
-        Text,     // one line replaced: Text holds the other version
-        Name,     // a section renamed in place: Text holds the other name
+        Section,   // a section with its lines, present or held here
+        Lines,     // a run of lines of one section, present or held here
+        Text,      // one line replaced: Text holds the other version
+        Name,      // a section renamed in place: Text holds the other name
+        Prologue,  // the text before the first section rewritten: Origin.Text holds the other
     };
     struct TRecord {
         TKind Kind = TKind::Text;
@@ -89,6 +90,7 @@ private:
                      bool keptIdentity);
     void LineReplaced(int section, int line, TListText oldText);
     void SectionRenamed(int section, TListText oldName);
+    void PrologueReplaced(std::uint32_t oldText);
 
     void Toggle(TMemIniFile& document, TRecord& record);
 

@@ -113,6 +113,40 @@ void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
     }
 }
 
+// Calls header(lineStart, name) for each section header line of [p, end), p at a line's start:
+// lines whose bytes, without the blanks around them, begin with "[" and end with "]". Only lines
+// with a "[" are looked at, so the scan keeps memchr's pace.
+template <typename Header>
+void ScanHeaders(const char* p, const char* end, Header&& header) {
+    const auto nextBracket = [end](const char* from) {
+        return static_cast<const char*>(
+            std::memchr(from, '[', static_cast<std::size_t>(end - from)));
+    };
+    TLineBreakFinder breaks(p, end);
+    const char* q = nextBracket(p);
+    while (q) {
+        // Only blanks may stand between the line's start and its "[". Each blank is passed over
+        // by one "[" at most (the next "[" stops at this one), so the scan stays linear.
+        const char* lineStart = q;
+        while (lineStart > p && IsBlank(lineStart[-1]) && !IsBreak(lineStart[-1]))
+            --lineStart;
+        if (lineStart > p && !IsBreak(lineStart[-1])) {
+            q = nextBracket(q + 1);
+            continue;
+        }
+        const char* const lineEnd = breaks.Next(q);
+        const char* last = lineEnd;
+        while (last > q && IsBlank(last[-1]))
+            --last;
+        if (last - q >= 2 && last[-1] == ']') {
+            header(lineStart,
+                   TrimBlanks(std::string_view(q + 1, static_cast<std::size_t>(last - q - 2))));
+        }
+        // No other "[" of this line starts it.
+        q = lineEnd == end ? nullptr : nextBracket(lineEnd);
+    }
+}
+
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::string path) : TCustomIniFile(std::move(path)) {
@@ -137,6 +171,8 @@ void TMemIniFile::Clear() {
     FJoined.reset();
     FNoRoomToJoin = false;
     FPrologueEnd = 0;
+    FTexts.assign(1, TStretchText());
+    FPrologueText = 0;
     FEncoding = TFileEncoding::Plain;
     FLineEnd = "\r\n";
 }
@@ -192,6 +228,7 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         p += kByteOrderMark.size();
     }
     FText = buffer;
+    FTexts[0].Bytes = buffer;
     FLineEnd = FirstLineEnd(std::string_view(p, static_cast<std::size_t>(end - p)));
     FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
@@ -218,40 +255,19 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         } catch (const std::bad_alloc&) {
         }
     }
-    TLineBreakFinder breaks(p, end);
-    const char* q = nextBracket(p);
-    while (q) {
-        // Only blanks may stand between the line's start and its "[". Each blank is passed over
-        // by one "[" at most (the next "[" stops at this one), so the scan stays linear.
-        const char* lineStart = q;
-        while (lineStart > p && IsBlank(lineStart[-1]) && !IsBreak(lineStart[-1]))
-            --lineStart;
-        if (lineStart > p && !IsBreak(lineStart[-1])) {
-            q = nextBracket(q + 1);
-            continue;
+    ScanHeaders(p, end, [&](const char* lineStart, std::string_view name) {
+        const auto offset = static_cast<std::uint64_t>(lineStart - data);
+        if (FOrigins.empty()) {
+            FPrologueEnd = offset;
+        } else {
+            FOrigins.back().End = offset;
         }
-        const char* const lineEnd = breaks.Next(q);
-        const char* last = lineEnd;
-        while (last > q && IsBlank(last[-1]))
-            --last;
-        if (last - q >= 2 && last[-1] == ']') {
-            const auto offset = static_cast<std::uint64_t>(lineStart - data);
-            if (FOrigins.empty()) {
-                FPrologueEnd = offset;
-            } else {
-                FOrigins.back().End = offset;
-            }
-            TSectionOrigin& origin = FOrigins.emplace_back();
-            origin.Start = offset;
-            origin.End = buffer->Size;
-            const std::string_view name =
-                TrimBlanks(std::string_view(q + 1, static_cast<std::size_t>(last - q - 2)));
-            FSectionNames.AddBorrowed(name.data(), name.size());
-            FSectionLines.emplace_back();
-        }
-        // No other "[" of this line starts it.
-        q = lineEnd == end ? nullptr : nextBracket(lineEnd);
-    }
+        TSectionOrigin& origin = FOrigins.emplace_back();
+        origin.Start = offset;
+        origin.End = buffer->Size;
+        FSectionNames.AddBorrowed(name.data(), name.size());
+        FSectionLines.emplace_back();
+    });
 }
 
 std::uint64_t TMemIniFile::DroppedLineCount() const {
@@ -278,16 +294,14 @@ std::uint64_t TMemIniFile::DroppedLineCount() const {
 
 std::string_view TMemIniFile::Body(std::size_t section) const {
     const TSectionOrigin& origin = FOrigins[section];
-    const char* const text = FText->Data.get();
-    const char* const end = text + origin.End;
-    const char* const header = text + origin.Start;
-    TLineBreakFinder breaks(header, end);
-    const char* const from = PastBreak(breaks.Next(header), end);
+    const char* const from = HeaderOf(origin).End;
+    const char* const end = FTexts[origin.Text].Bytes->Data.get() + origin.End;
     return {from, static_cast<std::size_t>(end - from)};
 }
 
 TListText TMemIniFile::Join(std::string_view name, std::string_view value) const {
     const std::size_t size = name.size() + 1 + value.size();
+    if (!FText) return TListText::OwnJoined(name, value);
     if (!FJoined && !FNoRoomToJoin) {
         try {
             auto block = std::make_shared<TFileBytes>();
@@ -464,8 +478,18 @@ bool TMemIniFile::TextsAreUtf8() const {
     // single-byte file whose other bytes are only in its comments is still single-byte text.
     // It also holds every line of the sections not read in.
     if (FText && !IsValidUtf8(std::string_view(FText->Data.get(), FText->Size))) return false;
+    if (FPrologueText != 0 && !IsValidUtf8(Prologue())) return false;
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         if (!IsValidUtf8(FSectionNames[i])) return false;
+        // A body written by SetSectionText counts as the text read does.
+        const TSectionOrigin& origin = FOrigins[static_cast<std::size_t>(i)];
+        if (origin.Start != TSectionOrigin::kMade && origin.Text != 0) {
+            const char* const text = FTexts[origin.Text].Bytes->Data.get();
+            if (!IsValidUtf8(std::string_view(
+                    text + origin.Start, static_cast<std::size_t>(origin.End - origin.Start)))) {
+                return false;
+            }
+        }
         const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
         if (!lines) continue;
         for (int j = 0; j < lines->Count(); ++j) {
@@ -849,10 +873,199 @@ bool TextStartsWithUtf16Mark(const TFileBytes& text) {
 
 }  // namespace
 
-// Writes the text read with the model's changes worked in: unchanged lines, comments, blank
-// lines and the text before the first section as they were; a replaced line with its own
-// spacing and line end; new lines after the section's last stored line, spaced like its last
-// entry; a deleted line or an erased section's whole stretch left out; new sections at the end.
+// The header line of a section from a text: the bytes carried over with a body written by
+// SetSectionText, else up to its first line end.
+TMemIniFile::THeaderSpan TMemIniFile::HeaderOf(const TSectionOrigin& origin) const {
+    const TStretchText& text = FTexts[origin.Text];
+    const char* const base = text.Bytes->Data.get();
+    const char* const begin = base + origin.Start;
+    const char* const end = base + origin.End;
+    if (origin.Start == 0 && text.HeaderSize != 0) {
+        const char* const headerEnd = base + text.HeaderSize;
+        const char* contentEnd = headerEnd;
+        if (contentEnd - begin >= 2 && contentEnd[-2] == '\r' && contentEnd[-1] == '\n') {
+            contentEnd -= 2;
+        } else if (contentEnd > begin && IsBreak(contentEnd[-1])) {
+            --contentEnd;
+        }
+        return {begin, contentEnd, headerEnd};
+    }
+    const char* contentEnd = begin;
+    while (contentEnd < end && !IsBreak(*contentEnd))
+        ++contentEnd;
+    return {begin, contentEnd, PastBreak(contentEnd, end)};
+}
+
+bool TMemIniFile::SetApart(std::size_t s) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    return origin.Start == TSectionOrigin::kMade || (origin.Start == 0 && FTexts[origin.Text].Made);
+}
+
+std::string_view TMemIniFile::Prologue() const {
+    if (FPrologueText != 0) {
+        const TFileBytes& text = *FTexts[FPrologueText].Bytes;
+        return {text.Data.get(), text.Size};
+    }
+    if (!FText) return {};
+    return {FText->Data.get(), static_cast<std::size_t>(FPrologueEnd)};
+}
+
+std::uint32_t TMemIniFile::AddText(std::string bytes, std::uint64_t headerSize, bool made) {
+    auto buffer = std::make_shared<TFileBytes>();
+    buffer->Data = TFileBytes::Allocate(bytes.size() + 1);
+    if (!bytes.empty()) std::memcpy(buffer->Data.get(), bytes.data(), bytes.size());
+    buffer->Size = bytes.size();
+    FBuffers.push_back(buffer);
+    FTexts.push_back({std::move(buffer), headerSize, made});
+    return static_cast<std::uint32_t>(FTexts.size() - 1);
+}
+
+// The header line of section s as it stands, or with the new name of a renamed section between
+// its brackets (the blanks and line end around them kept); "[name]" for a section an edit added.
+template <typename Put>
+void TMemIniFile::EmitHeader(std::size_t s, Put&& put) const {
+    const std::string_view name = FSectionNames.FItems[s].View();
+    const TSectionOrigin& origin = FOrigins[s];
+    if (origin.Start == TSectionOrigin::kMade) {
+        put(std::string_view("["));
+        put(name);
+        put(std::string_view("]"));
+        put(FLineEnd);
+        return;
+    }
+    const THeaderSpan header = HeaderOf(origin);
+    const auto size = static_cast<std::size_t>(header.ContentEnd - header.Begin);
+    const char* const open = static_cast<const char*>(std::memchr(header.Begin, '[', size));
+    const char* close = header.ContentEnd;
+    while (close > header.Begin && close[-1] != ']')
+        --close;
+    const bool asRead = !name.empty() && name.data() >= header.Begin &&
+                        name.data() + name.size() <= header.ContentEnd;
+    if (asRead || open == nullptr || close - 1 <= open ||
+        TrimBlanks(std::string_view(open + 1, static_cast<std::size_t>(close - 1 - (open + 1)))) ==
+            name) {
+        put(Span(header.Begin, header.End));
+        return;
+    }
+    put(Span(header.Begin, open + 1));
+    put(name);
+    put(Span(close - 1, header.End));
+}
+
+// The body of section s, read in or added by an edit, with the model's changes worked in:
+// unchanged lines, comments and blank lines as they were; a replaced line with its own spacing
+// and line end; new lines after the section's last stored line, spaced like its last entry; a
+// deleted line left out. mark(kind, line) comes before each physical line: Blank, Comment, or
+// Entry or Bare with the line's index.
+template <typename Put, typename Mark>
+void TMemIniFile::EmitBody(std::size_t s, Put&& put, Mark&& mark) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    const std::vector<TListText>& lines = FSectionLines[s]->FItems;
+    const auto kindOf = [](std::string_view line) {
+        return line.find('=') == std::string_view::npos ? TLayoutKind::Bare : TLayoutKind::Entry;
+    };
+    if (origin.Start == TSectionOrigin::kMade) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            mark(kindOf(lines[i].View()), static_cast<int>(i));
+            put(lines[i].View());
+            put(FLineEnd);
+        }
+        return;
+    }
+    const std::uint32_t kept = origin.KeptCount();
+    std::optional<TLineStyle> style;
+    const auto putAdded = [&](bool afterBreakless) {
+        if (afterBreakless) put(FLineEnd);
+        for (std::size_t i = kept; i < lines.size(); ++i) {
+            mark(kindOf(lines[i].View()), static_cast<int>(i));
+            WriteStyled(put, style ? &*style : nullptr, lines[i].View(), FLineEnd);
+        }
+    };
+    const THeaderSpan header = HeaderOf(origin);
+    const char* const end = FTexts[origin.Text].Bytes->Data.get() + origin.End;
+    if (kept == 0 && lines.size() > 0) putAdded(header.End == header.ContentEnd);
+    TLineBreakFinder breaks(header.End, end);
+    std::uint32_t number = 0;  // of the next stored line among the lines read
+    std::uint32_t next = 0;    // the next kept line in the model
+    for (const char* p = header.End; p < end;) {
+        const char* const contentEnd = breaks.Next(p);
+        const TRawLine line{p, contentEnd, PastBreak(contentEnd, end)};
+        p = line.End;
+        const TRawParts parts = SplitRawLine(line);
+        if (parts.First == parts.Last || IsCommentStart(*parts.First, FHashComments)) {
+            mark(parts.First == parts.Last ? TLayoutKind::Blank : TLayoutKind::Comment, -1);
+            put(Span(line.Begin, line.End));
+            continue;
+        }
+        if (next < kept && origin.KeptLine(next) == number) {
+            const std::string_view stored = lines[next].View();
+            mark(kindOf(stored), static_cast<int>(next));
+            const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
+            if (ReadsAs(parts, stored)) {
+                put(Span(line.Begin, line.End));
+            } else {
+                WriteStyled(put, parts.Equals ? &own : nullptr, stored, line.Break());
+            }
+            if (parts.Equals) style = own;
+            ++next;
+            if (next == kept && lines.size() > kept) putAdded(line.End == line.ContentEnd);
+        }
+        ++number;
+    }
+}
+
+// The stretch of section s: a section from a text that no edit touched (or not even read in) as
+// it stands in that text, but for the header of a section renamed; else header and body.
+template <typename Put>
+void TMemIniFile::EmitStretch(std::size_t s, Put&& put) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    const auto noMark = [](TLayoutKind, int) {};
+    if (origin.Start == TSectionOrigin::kMade) {
+        EmitHeader(s, put);
+        EmitBody(s, put, noMark);
+        return;
+    }
+    const char* const text = FTexts[origin.Text].Bytes->Data.get();
+    const char* const textEnd = text + FTexts[origin.Text].Bytes->Size;
+    const char* const begin = text + origin.Start;
+    const char* const end = text + origin.End;
+    // Whether a section read from a text is still as read: no line deleted or added, and each
+    // line the text the reader stored (the only borrowed texts in the document; edits store
+    // texts of their own), those in its text in order within the section's stretch. Such a
+    // section is written as its stretch of the text, without looking at its lines.
+    const auto untouched = [&](const std::vector<TListText>& lines) {
+        if (origin.Kept || lines.size() != origin.Read) return false;
+        const char* previous = begin;
+        for (const TListText& line : lines) {
+            const std::string_view view = line.View();
+            if (view.empty() || line.Owned()) return false;
+            if (view.data() >= text && view.data() < textEnd) {
+                if (view.data() < previous || view.data() + view.size() > end) return false;
+                previous = view.data() + view.size();
+            }
+        }
+        return true;
+    };
+    const THashedStringList* const lines = FSectionLines[s].get();
+    if (lines && !untouched(lines->FItems)) {
+        EmitHeader(s, put);
+        EmitBody(s, put, noMark);
+        return;
+    }
+    // The name's bytes are the header's own (the quick answer for a section not renamed).
+    const std::string_view name = FSectionNames.FItems[s].View();
+    if (!name.empty() && name.data() >= begin && name.data() + name.size() <= end) {
+        put(Span(begin, end));
+        return;
+    }
+    EmitHeader(s, put);
+    put(Span(HeaderOf(origin).End, end));
+}
+
+// Writes the text read with the model's changes worked in: the text before the first section,
+// then each section's stretch (EmitStretch); an erased section's whole stretch left out; a
+// section an edit added set apart from what precedes it by a blank line; a line end put between
+// a stretch that ends without one and the next.
 template <typename Sink>
 void TMemIniFile::EmitLayout(Sink&& sink) const {
     TWrittenTail tail;
@@ -861,136 +1074,99 @@ void TMemIniFile::EmitLayout(Sink&& sink) const {
         tail.Note(piece);
         sink(piece);
     };
-    static const char kNoText = 0;
-    const char* const text = FText ? FText->Data.get() : &kNoText;
-    const char* const textEnd = FText ? text + FText->Size : text;
-    put(Span(text, text + FPrologueEnd));
+    put(Prologue());
     const std::uint64_t markSize = FEncoding == TFileEncoding::Utf8Bom ? kByteOrderMark.size() : 0;
-    TLineBreakFinder breaks(text, textEnd);
-    const auto lineAt = [&](const char* from) {
-        const char* const contentEnd = breaks.Next(from);
-        const char* end = contentEnd;
-        if (end < textEnd) end += (*end == '\r' && end + 1 < textEnd && end[1] == '\n') ? 2 : 1;
-        return TRawLine{from, contentEnd, end};
-    };
-
-    // Whether a section read from the text is still as read: no line deleted or added, and each
-    // line the text the reader stored (the only borrowed texts in the document; edits store
-    // texts of their own), those in the text read in order within the section's stretch. Such
-    // a section is written as its stretch of the text, without looking at its lines.
-    const auto untouched = [&](const TSectionOrigin& origin, const std::vector<TListText>& lines) {
-        if (origin.Kept || lines.size() != origin.Read) return false;
-        const char* previous = text + origin.Start;
-        for (const TListText& line : lines) {
-            const std::string_view view = line.View();
-            if (view.empty() || line.Owned()) return false;
-            if (view.data() >= text && view.data() < textEnd) {
-                if (view.data() < previous || view.data() + view.size() > text + origin.End) {
-                    return false;
-                }
-                previous = view.data() + view.size();
-            }
-        }
-        return true;
-    };
-
-    // Whether section s still has the name read from its header: the name's bytes are the
-    // header's own (the quick answer), or the same bytes. A renamed section is not.
-    const auto nameAsRead = [&](std::size_t s, const char* begin, const char* end) {
-        const std::string_view name = FSectionNames.FItems[s].View();
-        return !name.empty() && name.data() >= begin && name.data() + name.size() <= end;
-    };
-    // The header line of section s as it stands, or with the new name of a renamed section
-    // between its brackets (the blanks and line end around them kept).
-    const auto putHeader = [&](std::size_t s, const TRawLine& header) {
-        const auto size = static_cast<std::size_t>(header.ContentEnd - header.Begin);
-        const char* const open = static_cast<const char*>(std::memchr(header.Begin, '[', size));
-        const char* close = header.ContentEnd;
-        while (close > header.Begin && close[-1] != ']')
-            --close;
-        const std::string_view name = FSectionNames.FItems[s].View();
-        if (nameAsRead(s, header.Begin, header.ContentEnd) || open == nullptr ||
-            close - 1 <= open ||
-            TrimBlanks(std::string_view(
-                open + 1, static_cast<std::size_t>(close - 1 - (open + 1)))) == name) {
-            put(Span(header.Begin, header.End));
-            return;
-        }
-        put(Span(header.Begin, open + 1));
-        put(name);
-        put(Span(close - 1, header.End));
-    };
-
     for (std::size_t s = 0; s < FOrigins.size(); ++s) {
-        const TSectionOrigin& origin = FOrigins[s];
-        const bool made = origin.Start == TSectionOrigin::kMade;
-        if (!made && (!FSectionLines[s] || untouched(origin, FSectionLines[s]->FItems))) {
-            // Not edited (or not even read in): its stretch of the text as it stands, but for
-            // the header of a section renamed.
-            if (nameAsRead(s, text + origin.Start, text + origin.End)) {
-                put(Span(text + origin.Start, text + origin.End));
-            } else {
-                const TRawLine header = lineAt(text + origin.Start);
-                putHeader(s, header);
-                put(Span(header.End, text + origin.End));
-            }
-            continue;
+        if (tail.Size() > markSize) {
+            if (!tail.EndsWithBreak()) put(FLineEnd);
+            if (SetApart(s) && !tail.EndsWithBlankLine()) put(FLineEnd);
         }
-        const std::vector<TListText>& lines = FSectionLines[s]->FItems;
-        if (made) {
-            if (tail.Size() > markSize) {
-                if (!tail.EndsWithBreak()) put(FLineEnd);
-                if (!tail.EndsWithBlankLine()) put(FLineEnd);
-            }
-            put("[");
-            put(FSectionNames.FItems[s].View());
-            put("]");
-            put(FLineEnd);
-            for (const TListText& line : lines) {
-                put(line.View());
-                put(FLineEnd);
-            }
-            continue;
-        }
+        EmitStretch(s, put);
+    }
+}
 
-        const std::uint32_t kept = origin.KeptCount();
-        std::optional<TLineStyle> style;
-        const auto putAdded = [&](const TRawLine& after) {
-            if (after.End == after.ContentEnd) put(FLineEnd);
-            for (std::size_t i = kept; i < lines.size(); ++i)
-                WriteStyled(put, style ? &*style : nullptr, lines[i].View(), FLineEnd);
-        };
-        const char* p = text + origin.Start;
-        const char* const end = text + origin.End;
-        const TRawLine header = lineAt(p);
-        putHeader(s, header);
-        p = header.End;
-        if (kept == 0 && lines.size() > 0) putAdded(header);
-        std::uint32_t number = 0;  // of the next stored line among the lines read
-        std::uint32_t next = 0;    // the next kept line in the model
-        while (p < end) {
-            const TRawLine line = lineAt(p);
-            p = line.End;
-            const TRawParts parts = SplitRawLine(line);
-            if (parts.First == parts.Last || IsCommentStart(*parts.First, FHashComments)) {
-                put(Span(line.Begin, line.End));
-                continue;
-            }
-            if (next < kept && origin.KeptLine(next) == number) {
-                const std::string_view stored = lines[next].View();
-                const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
-                if (ReadsAs(parts, stored)) {
-                    put(Span(line.Begin, line.End));
-                } else {
-                    WriteStyled(put, parts.Equals ? &own : nullptr, stored, line.Break());
-                }
-                if (parts.Equals) style = own;
-                ++next;
-                if (next == kept && lines.size() > kept) putAdded(line);
-            }
-            ++number;
+std::string TMemIniFile::SectionText(int index) const {
+    FSectionNames.CheckIndex(index);
+    std::string text;
+    EmitStretch(static_cast<std::size_t>(index),
+                [&text](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
+TSectionLayout TMemIniFile::SectionLayout(int index) const {
+    Lines(index);
+    const auto s = static_cast<std::size_t>(index);
+    TSectionLayout layout;
+    const auto put = [&layout](std::string_view piece) { layout.Text.append(piece); };
+    EmitHeader(s, put);
+    layout.BodyBegin = layout.Text.size();
+    EmitBody(s, put, [&layout](TLayoutKind kind, int line) {
+        layout.Lines.push_back({kind, line, layout.Text.size(), 0});
+    });
+    const std::string_view text = layout.Text;
+    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+        TLayoutLine& line = layout.Lines[i];
+        std::size_t end = i + 1 < layout.Lines.size() ? layout.Lines[i + 1].Begin : text.size();
+        if (end - line.Begin >= 2 && text[end - 2] == '\r' && text[end - 1] == '\n') {
+            end -= 2;
+        } else if (end > line.Begin && IsBreak(text[end - 1])) {
+            --end;
+        }
+        line.Size = end - line.Begin;
+        if (line.Kind == TLayoutKind::Comment &&
+            ReadCommentedEntry(layout.LineText(i), FHashComments)) {
+            line.Kind = TLayoutKind::CommentedEntry;
         }
     }
+    return layout;
+}
+
+void TMemIniFile::SetSectionText(int index, std::string_view body) {
+    FSectionNames.CheckIndex(index);
+    const auto s = static_cast<std::size_t>(index);
+    std::string bytes;
+    EmitHeader(s, [&bytes](std::string_view piece) { bytes.append(piece); });
+    if (!body.empty() && (bytes.empty() || !IsBreak(bytes.back()))) bytes.append(FLineEnd);
+    const std::uint64_t headerSize = bytes.size();
+    bytes.append(body);
+    if (bytes == SectionText(index)) return;
+    const std::uint32_t t = AddText(std::move(bytes), headerSize, SetApart(s));
+    const TFileBytes& text = *FTexts[t].Bytes;
+    const char* const base = text.Data.get();
+    // Header lines in the body start sections of their own, each up to the next one.
+    std::vector<std::pair<std::uint64_t, std::string_view>> headers;
+    ScanHeaders(base + headerSize, base + text.Size,
+                [&](const char* lineStart, std::string_view name) {
+                    headers.emplace_back(static_cast<std::uint64_t>(lineStart - base), name);
+                });
+    if (!headers.empty()) FSectionNames.AdoptBuffer(FTexts[t].Bytes);
+    const auto originAt = [&](std::uint64_t start, std::size_t following) {
+        TSectionOrigin origin;
+        origin.Start = start;
+        origin.End = following < headers.size() ? headers[following].first : text.Size;
+        origin.Text = t;
+        return origin;
+    };
+    TListText name;
+    std::unique_ptr<THashedStringList> lines;
+    TSectionOrigin origin;
+    TakeSection(index, name, lines, origin);
+    TListText same = name.Clone();
+    if (FJournal)
+        FJournal->SectionRemoved(index, std::move(name), std::move(lines), std::move(origin));
+    InsertSectionAt(index, std::move(same), nullptr, originAt(0, 0));
+    if (FJournal) FJournal->SectionAdded(index);
+    for (std::size_t k = 0; k < headers.size(); ++k) {
+        const int at = index + 1 + static_cast<int>(k);
+        const std::string_view typed = headers[k].second;
+        InsertSectionAt(at, TListText::Borrow(typed.data(), typed.size()), nullptr,
+                        originAt(headers[k].first, k + 1));
+        if (FJournal) FJournal->SectionAdded(at);
+    }
+}
+
+void TMemIniFile::SwapPrologue(std::uint32_t& text) {
+    std::swap(FPrologueText, text);
 }
 
 // The bytes of a save in the chosen style; a UTF-16 file gets its mark and encoding back.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ini/CustomIniFile.h"
+#include "ini/SectionLayout.h"
 #include "ini/StringList.h"
 #include "ini/TextEncoding.h"
 
@@ -67,11 +68,56 @@ public:
     // The number of lines of section index (EStringListError outside the sections); reads the
     // section in.
     int SectionLineCount(int index) const { return Lines(index).Count(); }
+    // The index of the line that lookups find for key in section index (the last of that key);
+    // -1 when none. EStringListError outside the sections; reads the section in.
+    int LineOfKey(int index, std::string_view key) const { return Lines(index).IndexOfKey(key); }
     // Line line of section index (EStringListError outside either); reads the section in.
     std::string_view LineAt(int index, int line) const;
     // Makes line line of section index text, in place (keeping its spacing when the layout is
     // kept), as SetSectionLinesAt replaces one line; EStringListError outside either.
     void ReplaceLineAt(int index, int line, std::string_view text);
+
+    // The section's stretch of the file exactly as keep-layout saving writes it now: its header
+    // line, then its body (comments, blank lines, spacing and line ends included). A section
+    // an edit added: "[name]", then its lines. EStringListError outside the sections.
+    std::string SectionText(int index) const;
+    // Replaces the body of section index (everything after its header line, up to the next
+    // section) with exactly body, in place: the section keeps its place and header line, and its
+    // lines become what reading body gives. Header lines in body start new sections right after
+    // it, as reading the file would. Keep-layout saving writes body as it stands (a line end is
+    // put after it when a section follows and it has none). One undo step of the journal; the
+    // same text again changes nothing. EStringListError outside the sections.
+    void SetSectionText(int index, std::string_view body);
+    // SectionText with each physical line of the body told apart (see SectionLayout.h); reads
+    // the section in.
+    TSectionLayout SectionLayout(int index) const;
+
+    // The comment block above body line bodyLine of section index (an index into
+    // SectionLayout(index).Lines; -1: above the section's header), with the markers stripped:
+    // the Comment lines directly above it, up to a line of another kind or the header. Above a
+    // header that is the end of the previous section's stretch (the text before the first
+    // section, for the first one). A section an edit added is set apart by a blank line: none.
+    std::vector<std::string> CommentAbove(int index, int bodyLine) const;
+    // Stripped: the marker goes, and as many blanks after it as the block's line with the
+    // fewest has (a line with text), so that further indentation stays.
+    // Rewrites that block from lines in place (one undo step): a line that strips to what it
+    // was stays byte for byte; the others get the block's own marker, indentation and blanks
+    // after the marker ("; " without a block; "# " with hash comments on). No lines remove the
+    // block. false (nothing done) for a section set apart by a blank line, which has no block.
+    bool SetCommentAbove(int index, int bodyLine, const std::vector<std::string>& lines);
+    // Makes the commented-out entry at body line bodyLine an entry in place: the marker and the
+    // blanks right after it go, the rest of the line stays byte for byte. With a value, the
+    // line's value becomes it as well (the line's spacing kept). One undo step. The index of the
+    // new line among the section's lines (LineAt); -1 (nothing done) when that body line is no
+    // CommentedEntry. EStringListError outside the sections or the body.
+    int EnableEntry(int index, int bodyLine);
+    int EnableEntry(int index, int bodyLine, std::string_view value);
+    // Comments line line of section index (LineAt numbering) out in place: the marker and the
+    // blanks the section's nearest commented-out entry has after its marker ("# " of "# port =
+    // 3306") go before the line's text, after its indentation; without one ";" (with hash
+    // comments on "#"), directly. One undo step. The body line it stands on.
+    // EStringListError outside the sections or lines.
+    int DisableEntry(int index, int line);
 
     // Points the document at path. With reload the model is replaced by that file's content
     // (Path is already changed when the read fails); without it the next Save writes there.
@@ -135,6 +181,7 @@ private:
         std::uint64_t Start = kMade;  // offset of its header line; kMade: not read from the text
         std::uint64_t End = 0;        // offset of the next header line, or the text's end
         std::uint32_t Read = 0;       // lines read into it (0 while it is not read in)
+        std::uint32_t Text = 0;       // the text its stretch lives in: FTexts[Text]
         // After a delete: the numbers (among the lines read) of the lines still there.
         std::unique_ptr<std::vector<std::uint32_t>> Kept;
 
@@ -166,6 +213,35 @@ private:
                    std::vector<std::uint32_t>& numbers, bool& identity);
     void SwapLine(int section, int line, TListText& text);
     void SwapSectionName(int section, TListText& name);
+    void SwapPrologue(std::uint32_t& text);
+
+    // A text that stretches live in. FTexts[0] is the text read (null when there is none); each
+    // body that SetSectionText writes gets one, which begins with the header line of its section
+    // (HeaderSize bytes, kept as it stood), and each rewritten text before the first section
+    // one. They stay until the document is replaced: undo and redo only swap indexes.
+    struct TStretchText {
+        TSharedText Bytes;
+        std::uint64_t HeaderSize = 0;  // 0: the header line ends at the first line end
+        // Written for a section an edit added: the save sets it apart by a blank line.
+        bool Made = false;
+    };
+    // The header line of a section from a text, and past it the body.
+    struct THeaderSpan {
+        const char* Begin;
+        const char* ContentEnd;
+        const char* End;
+    };
+    THeaderSpan HeaderOf(const TSectionOrigin& origin) const;
+    // Whether the save sets section s apart from what precedes it by a blank line.
+    bool SetApart(std::size_t s) const;
+    std::uint32_t AddText(std::string bytes, std::uint64_t headerSize, bool made);
+    std::string_view Prologue() const;
+    template <typename Put>
+    void EmitStretch(std::size_t s, Put&& put) const;
+    template <typename Put>
+    void EmitHeader(std::size_t s, Put&& put) const;
+    template <typename Put, typename Mark>
+    void EmitBody(std::size_t s, Put&& put, Mark&& mark) const;
 
     void Clear();
     void LoadFile();
@@ -197,6 +273,8 @@ private:
     mutable std::vector<TSectionOrigin> FOrigins;  // index-parallel to the names
     mutable std::vector<TSharedText> FBuffers;     // read buffers that lines borrow from
     TSharedText FText;                             // the text read, unchanged
+    std::vector<TStretchText> FTexts;
+    std::uint32_t FPrologueText = 0;  // 0: the text read up to FPrologueEnd; else all of FTexts[i]
     // Holds the name + "=" + value texts of lines read in; made at the first, at the size of
     // the text read (no such text is longer than its line, and each line is read in once).
     mutable std::shared_ptr<TFileBytes> FJoined;

@@ -29,16 +29,17 @@ TEST(CommandTable, TheCommandLineUsageListsEachCommandOnceInOrder) {
     EXPECT_EQ(WordsAtColumn(CommandLineUsage(), 2),
               (std::vector<std::string>{"sections", "keys", "lines", "get", "set", "del", "erase",
                                         "normalize", "replace", "cat", "merge", "rename-section",
-                                        "dump", "diff", "batch"}));
+                                        "enable", "disable", "comments", "dump", "diff", "batch"}));
 }
 
 TEST(CommandTable, TheBatchUsageListsEachCommandOnceReadingLeftWritingRight) {
     const std::string usage = BatchUsage();
-    EXPECT_EQ(
-        WordsAtColumn(usage, 2),
-        (std::vector<std::string>{"get", "number", "flag", "sections", "keys", "lines", "cat"}));
+    EXPECT_EQ(WordsAtColumn(usage, 2),
+              (std::vector<std::string>{"get", "number", "flag", "sections", "keys", "lines", "cat",
+                                        "comments"}));
     EXPECT_EQ(WordsAtColumn(usage, 48),
-              (std::vector<std::string>{"set", "setnumber", "setflag", "del", "erase", "save"}));
+              (std::vector<std::string>{"set", "setnumber", "setflag", "del", "erase", "save",
+                                        "enable", "disable"}));
     for (const std::string& name : WordsAtColumn(usage, 48)) {
         const TCliCommand* command = FindCliCommand(name, TCommandUse::BatchLine);
         ASSERT_NE(command, nullptr) << name;

@@ -1,20 +1,29 @@
 // Runs random document operations on a TMemIniFile and on a plain model of sections and lines
 // (linear scans, last match, ASCII case folded) and checks that both always agree. Names come
 // mostly from a few texts, so that they collide, in letter case too; some are any bytes.
+// The comment edits (a section's body written back, entries enabled and disabled, comment
+// blocks rewritten) run each in a journal of their own: undone, the document writes in both
+// styles the bytes it wrote before; redone, those after; and the sections edited hold the lines
+// that reading their own text gives. The model then takes the document's sections.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/TextRules.h"
+#include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
+// Aborts, naming the check's line, when condition is false.
+void Check(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
 }
 
 const char* const kTexts[] = {"a", "A",  "b",  "",    " ",    "a=b",
@@ -63,6 +72,41 @@ private:
     std::size_t FPos = 0;
 };
 
+// Bodies of a few shapes: entries, comments, commented-out entries, blank lines, headers.
+const char* const kPieces[] = {"k=v\n",   "; c\n", ";a=1\n",     "\n",    "[a]\n",
+                               "[A]\r\n", "x",     "  b = 2 \n", "; =\n", "\r"};
+constexpr std::size_t kPieceCount = sizeof kPieces / sizeof kPieces[0];
+
+// Both styles' bytes.
+std::string Written(TMemIniFile& ini) {
+    ini.SetKeepLayout(true);
+    std::string text = ini.SaveToText();
+    ini.SetKeepLayout(false);
+    return text + '\0' + ini.SaveToText();
+}
+
+// Sections [first, last] hold the lines that reading their text gives.
+void CheckReadsBack(const TMemIniFile& ini, int first, int last) {
+    for (int i = first; i >= 0 && i <= last; ++i) {
+        TMemIniFile copy("");
+        copy.LoadFromText(ini.SectionText(i));
+        Check(copy.SectionCount() == 1);
+        Check(copy.SectionLineCount(0) == ini.SectionLineCount(i));
+        for (int j = 0; j < ini.SectionLineCount(i); ++j)
+            Check(copy.LineAt(0, j) == ini.LineAt(i, j));
+    }
+}
+
+void TakeDocument(const TMemIniFile& ini, TModel& model) {
+    model.Sections.clear();
+    for (int i = 0; i < ini.SectionCount(); ++i) {
+        std::vector<std::string> lines;
+        for (int j = 0; j < ini.SectionLineCount(i); ++j)
+            lines.emplace_back(ini.LineAt(i, j));
+        model.Sections.emplace_back(std::string(ini.SectionName(i)), std::move(lines));
+    }
+}
+
 void CheckSame(const TMemIniFile& ini, const TModel& model) {
     TStringList names;
     ini.GetSectionNames(names);
@@ -85,7 +129,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemIniFile ini("");
     TModel model;
     while (in.More()) {
-        const unsigned op = in.Byte() % 6;
+        const unsigned op = in.Byte() % 10;
+        if (op >= 6) {
+            if (ini.SectionCount() == 0) continue;
+            const int index = static_cast<int>(in.Byte()) % ini.SectionCount();
+            const int sections = ini.SectionCount();
+            const std::string before = Written(ini);
+            TDocumentJournal journal;
+            ini.SetJournal(&journal);
+            int first = index;  // the sections written back: [first, last]
+            int last = index;
+            if (op == 6) {
+                std::string body;
+                for (unsigned n = in.Byte() % 5; n > 0; --n)
+                    body += kPieces[in.Byte() % kPieceCount];
+                ini.SetSectionText(index, body);
+            } else {
+                const auto lines = static_cast<int>(ini.SectionLayout(index).Lines.size());
+                const int line = static_cast<int>(in.Byte()) % (lines + 1) - 1;
+                if (op == 7 && line >= 0) {
+                    ini.EnableEntry(index, line, in.Text());
+                } else if (op == 8 && ini.SectionLineCount(index) > 0) {
+                    ini.DisableEntry(index,
+                                     static_cast<int>(in.Byte()) % ini.SectionLineCount(index));
+                } else if (op == 9) {
+                    ini.SetCommentAbove(index, line, {in.Text(), in.Text()});
+                    // Above a header: the previous section, or the text before the first.
+                    if (line < 0) last = first = index - 1;
+                }
+            }
+            ini.SetJournal(nullptr);
+            const std::string after = Written(ini);
+            if (op == 6) last = index + ini.SectionCount() - sections;
+            if (!journal.Empty()) CheckReadsBack(ini, first, last);
+            journal.Undo(ini);
+            Check(Written(ini) == before);
+            journal.Redo(ini);
+            Check(Written(ini) == after);
+            TakeDocument(ini, model);
+            CheckSame(ini, model);
+            continue;
+        }
         const std::string section = in.Text();
         const std::string key = in.Text();
         const int s = model.Find(section);

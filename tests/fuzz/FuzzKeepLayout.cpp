@@ -4,9 +4,13 @@
 // Each operation is recorded in a journal of its own: undone one by one, the document writes in
 // both styles what it wrote before each operation, back to the bytes read; redone, the bytes of
 // the end again.
+// The operations include the comment edits: a section's body written back (SetSectionText),
+// commented-out entries enabled and disabled, and comment blocks rewritten, each one journal.
+// Texts of odd length are read with "#" comments on.
 // Input: the file's text, then optionally the marker "\xFFOPS" and the operations.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -18,8 +22,11 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
+// Aborts, naming the check's line, when condition is false.
+void Check(bool condition, int line = __builtin_LINE()) {
+    if (condition) return;
+    std::fprintf(stderr, "check failed at line %d\n", line);
+    std::abort();
 }
 
 constexpr std::string_view kMarker = "\xFFOPS";
@@ -55,6 +62,31 @@ public:
         return Text(choice);
     }
     std::string Value() { return Text(Byte() | 0x80); }
+    // A section's index; -1 when there is none.
+    int Index() {
+        const unsigned choice = Byte();
+        return FIni.SectionCount() == 0 ? -1 : static_cast<int>(choice) % FIni.SectionCount();
+    }
+    // A number below count (0 when count is 0).
+    int Below(int count) {
+        const unsigned choice = Byte();
+        return count <= 0 ? 0 : static_cast<int>(choice) % count;
+    }
+    // A body of lines: mostly of a few shapes (entries, comments, commented-out entries, blank
+    // lines, headers), some any bytes.
+    std::string Body() {
+        static const char* const kPieces[] = {
+            "k=v\n",       "; c\n", ";k=1\n",           "#k = 2\r\n",
+            "\n",          "[T]\n", " [ S ] \r",        "x",
+            "a = b ; c\n", "; =\n", "  ;  x\t=\ty  \n", "!include z\n"};
+        std::string body;
+        for (unsigned n = Byte() % 6; n > 0 && More(); --n) {
+            const unsigned choice = Byte();
+            body += choice < 0xF0 ? kPieces[choice % (sizeof kPieces / sizeof kPieces[0])]
+                                  : Text(choice);
+        }
+        return body;
+    }
 
 private:
     std::string Text(unsigned choice) {
@@ -72,8 +104,9 @@ private:
 
 // The document that bytes read as, in the editor's format (which names every section and line
 // of a document read from a file unambiguously).
-std::string Reread(const std::string& bytes) {
+std::string Reread(const std::string& bytes, bool hashComments) {
     TMemIniFile ini("");
+    ini.SetHashComments(hashComments);
     ini.LoadFromText(bytes);
     return ini.SaveToText();
 }
@@ -105,6 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         marker == std::string_view::npos ? std::string_view() : input.substr(marker + 4);
 
     TMemIniFile ini("");
+    const bool hash = text.size() % 2 == 1;
+    ini.SetHashComments(hash);
     ini.LoadFromText(text);
     if (ops.empty()) Check(Written(ini, true) == text);
     // Both styles' bytes before each operation.
@@ -115,15 +150,67 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (in.More()) {
         before.push_back(state());
         ini.SetJournal(&journals.emplace_back());
-        const unsigned op = in.Byte() % 4;
-        const std::string section = in.Section();
-        if (op == 0 || op == 1) {
-            const std::string key = in.Key(section);
-            ini.WriteString(section, key, in.Value());
-        } else if (op == 2) {
-            ini.DeleteKey(section, in.Key(section));
-        } else {
-            ini.EraseSection(section);
+        const unsigned op = in.Byte() % 8;
+        if (op < 4) {
+            const std::string section = in.Section();
+            if (op == 0 || op == 1) {
+                const std::string key = in.Key(section);
+                ini.WriteString(section, key, in.Value());
+            } else if (op == 2) {
+                ini.DeleteKey(section, in.Key(section));
+            } else {
+                ini.EraseSection(section);
+            }
+        } else if (const int index = in.Index(); index >= 0) {
+            const int lines = static_cast<int>(ini.SectionLayout(index).Lines.size());
+            if (op == 4) {
+                const std::string body = in.Body();
+                const int sections = ini.SectionCount();
+                ini.SetSectionText(index, body);
+                // The body written follows the header line, split at the headers it holds.
+                std::string written;
+                for (int i = index; i <= index + ini.SectionCount() - sections; ++i)
+                    written += ini.SectionText(i);
+                Check(written.ends_with(body));
+            } else if (op == 5) {
+                const int line = in.Below(lines);
+                if (lines > 0) {
+                    const bool commented =
+                        ini.SectionLayout(index).Lines[static_cast<std::size_t>(line)].Kind ==
+                        TLayoutKind::CommentedEntry;
+                    const int enabled = in.Byte() % 2 == 0
+                                            ? ini.EnableEntry(index, line)
+                                            : ini.EnableEntry(index, line, in.Value());
+                    Check((enabled >= 0) == commented);
+                }
+            } else if (op == 6) {
+                const int count = ini.SectionLineCount(index);
+                if (count > 0) {
+                    const int line = in.Below(count);
+                    Check(ini.DisableEntry(index, line) >= 0);
+                }
+            } else {
+                const int line = in.Below(lines + 1) - 1;
+                std::vector<std::string> block;
+                for (unsigned n = in.Byte() % 4; n > 0; --n)
+                    block.push_back(in.Value());
+                const bool done = ini.SetCommentAbove(index, line, block);
+                // What was set reads back, unless a line given holds a line end, starts with
+                // blanks (taken for the marker's), or reads as a commented-out entry (a row of
+                // its own) once it is a comment.
+                bool plain = done;
+                for (const std::string& comment : block) {
+                    plain = plain && comment.find_first_of("\r\n") == std::string::npos &&
+                            !comment.starts_with(' ') && !comment.starts_with('\t') &&
+                            !ReadCommentedEntry(";" + comment, hash) &&
+                            !ReadCommentedEntry("#" + comment, hash) &&
+                            !ReadCommentedEntry("; " + comment, hash) &&
+                            !ReadCommentedEntry("# " + comment, hash);
+                }
+                if (plain && line < 0) {
+                    Check(ini.CommentAbove(index, -1) == block);
+                }
+            }
         }
         ini.SetJournal(nullptr);
     }
@@ -138,6 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(state() == after);
     const std::string layout = Written(ini, true);
     const std::string described = Written(ini, false);
-    if (layout != kRefused) Check(Reread(layout) == Reread(described));
+    if (layout != kRefused) Check(Reread(layout, hash) == Reread(described, hash));
     return 0;
 }
