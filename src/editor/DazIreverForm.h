@@ -326,6 +326,10 @@ private:
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;
     std::string FMemoSection;
+    // The memo shows the section's own text (the layout is kept), and that text ended with a line
+    // end (written back after the last typed line).
+    bool FMemoOwnText = false;
+    bool FMemoEndsWithBreak = false;
 
     // ---- Controls ----
     QToolBar* tlb1 = nullptr;

@@ -258,14 +258,39 @@ void TfrmDazIrever::SwitchEditor() {
 void TfrmDazIrever::LoadMemo() {
     UpdateHighlighter();
     const int index = lvSections->ItemIndex();
-    TStringList lines;
-    if (index >= 0) Doc().GetSectionLines(FSections[index], lines);
-    std::size_t total = 0;
+    // Keeping the layout, the view shows the section's own stretch of the file (comments, blank
+    // lines, spacing); otherwise its stored lines.
+    FMemoOwnText = KeepsLayout() && index >= 0;
+    std::string text;
+    int lineCount = 0;
     std::size_t longest = 0;
-    for (int i = 0; i < lines.Count(); ++i) {
-        total += lines[i].size() + 1;
-        longest = std::max(longest, lines[i].size());
+    if (FMemoOwnText) {
+        const int section = Doc().SectionIndex(FSections[index]);
+        const TSectionLayout layout = Doc().SectionLayout(section);
+        std::string_view body = std::string_view(layout.Text).substr(layout.BodyBegin);
+        // The body's last line end is the end of its last line, not an empty line after it.
+        FMemoEndsWithBreak = body.ends_with('\n') || body.ends_with('\r');
+        text.reserve(body.size());
+        for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+            if (i > 0) text += '\n';
+            text.append(layout.LineText(i));
+            longest = std::max(longest, layout.Lines[i].Size);
+        }
+        lineCount = static_cast<int>(layout.Lines.size());
+    } else if (index >= 0) {
+        TStringList lines;
+        Doc().GetSectionLines(FSections[index], lines);
+        for (int i = 0; i < lines.Count(); ++i) {
+            if (i > 0) text += '\n';
+            text.append(lines[i]);
+            longest = std::max(longest, lines[i].size());
+        }
+        lineCount = lines.Count();
     }
+    // A section too large for a text control to lay out in a moment (Qt lays out a whole line at
+    // once, and takes seconds for a line of millions of characters or a million lines) is not
+    // loaded: the memo says so, read-only, and nothing is written back from it.
+    const std::size_t total = text.size() + (lineCount > 0 ? 1 : 0);
     if (index < 0 || total > kMemoMaxBytes || longest > kMemoMaxLineBytes) {
         if (index < 0) {
             mmo1->clear();
@@ -273,7 +298,7 @@ void TfrmDazIrever::LoadMemo() {
             mmo1->setPlainText(QString("This section is too large for the raw text view.\n\n"
                                        "Lines: %L1\nBytes: %L2\nLongest line: %L3 bytes\n\n"
                                        "Switch back to the grid to edit it.")
-                                   .arg(lines.Count())
+                                   .arg(lineCount)
                                    .arg(static_cast<qulonglong>(total))
                                    .arg(static_cast<qulonglong>(longest)));
         }
@@ -281,12 +306,6 @@ void TfrmDazIrever::LoadMemo() {
         FMemoHasSection = false;
         FMemoSection.clear();
     } else {
-        std::string text;
-        text.reserve(total);
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (i > 0) text += '\n';
-            text.append(lines[i]);
-        }
         mmo1->setPlainText(ToDisplay(text));
         mmo1->setReadOnly(false);
         FMemoHasSection = true;
@@ -323,6 +342,28 @@ void TfrmDazIrever::WriteBackMemo() {
     const TStringList lines = MemoLines();
     mmo1->document()->setModified(false);
     const int index = Doc().SectionIndex(section);
+    if (FMemoOwnText && index >= 0) {
+        // The section's own text as typed takes the place of its stretch of the file, in the
+        // file's line ends; typed header lines start sections of their own after it.
+        const std::string_view lineEnd = Doc().LineEnd();
+        const QString typed = mmo1->toPlainText();
+        std::string body;
+        const QStringList typedLines = typed.split('\n');
+        for (qsizetype i = 0; i < typedLines.size(); ++i) {
+            if (i > 0) body.append(lineEnd);
+            body += ToBytes(typedLines[i]);
+        }
+        if (!body.empty() && FMemoEndsWithBreak) body.append(lineEnd);
+        if (Doc().SectionText(index).substr(Doc().SectionLayout(index).BodyBegin) == body) return;
+        {
+            const TStepScope step(*this, TStepKind::RawText,
+                                  QString("edit the raw text of [%1]").arg(StepName(section)));
+            Doc().SetSectionText(index, body);
+        }
+        SyncSectionList();
+        FGridStale = true;
+        return;
+    }
     if (KeepsLayout() && index >= 0) {
         // Keeping the layout, the section keeps its place and only the lines that differ from
         // what the memo's lines store change.

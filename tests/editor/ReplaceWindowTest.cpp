@@ -165,7 +165,8 @@ private slots:
         d.Type("extra=alpha");
         d.Replace(Input("alpha", "omega", true));
         QCOMPARE(d.Status(), QString("Replaced 3 occurrences in 3 entries"));
-        QCOMPARE(d.MemoText(), QString("host=omega\nport=80\nextra=omega"));
+        // The section's own text: the blank line before the next section stays where it was.
+        QCOMPARE(d.MemoText(), QString("host=omega\nport=80\n\nextra=omega"));
         QCOMPARE(d.Document().GetString("Client", "server", ""), std::string("omega"));
     }
 

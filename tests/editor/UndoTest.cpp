@@ -257,10 +257,19 @@ private slots:
         const QString text = kCommented;
         QTest::newRow("rename") << TStep([](TPaneDriver& d) { RenameSection(d, 0, "Host"); })
                                 << QString(text).replace("[Server]", "[Host]");
+        // The raw text view shows the section's own text: comment, spacing and blank line.
         QTest::newRow("raw text") << TStep([](TPaneDriver& d) {
             d.ClickSection(0);
-            EditRawText(d, "host=beta\nport=80");
+            EditRawText(d, "; the host\nhost = beta\n\n  port=80");
         }) << QString(text).replace("host = alpha", "host = beta");
+        // A header typed there starts a section of its own right after it.
+        QTest::newRow("raw text with a header")
+            << TStep([](TPaneDriver& d) {
+                   d.ClickSection(0);
+                   EditRawText(d, "; the host\nhost = alpha\n[Extra]\nx=1");
+               })
+            << QString(text).replace("host = alpha\r\n\r\n  port=80\r\n",
+                                     "host = alpha\r\n[Extra]\r\nx=1\r\n");
     }
     void keepingTheLayoutRenameAndRawTextChangeOnlyTheirLines() {
         QFETCH(TStep, step);
