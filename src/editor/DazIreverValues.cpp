@@ -11,7 +11,7 @@
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
+#include "platformqt/Application.h"
 #include "settings/Options.h"
 
 // ---- The grid --------------------------------------------------------------------------------
