@@ -30,8 +30,8 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "editor/WindowDriver.h"  // from tests/: drives the window as a user does
-#include "platform/Shell.h"
 #include "platform/Trace.h"
+#include "platformqt/Shell.h"
 #include "settings/Options.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"

@@ -41,6 +41,14 @@ std::string_view ValueOfLine(std::string_view line) {
     return eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
 }
 
+bool SplitNameValue(std::string_view line, std::string_view& name, std::string_view& value) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    name = line.substr(0, eq);
+    value = line.substr(eq + 1);
+    return true;
+}
+
 namespace {
 
 // Upper-cases the ASCII letters among eight bytes at once.

@@ -30,6 +30,10 @@ std::string_view NameOfLine(std::string_view line);
 // The text after the first "="; the empty text when the line holds none.
 std::string_view ValueOfLine(std::string_view line);
 
+// NameOfLine and ValueOfLine at once, for a line that holds "="; false, and both left as they
+// are, for a line that holds none.
+bool SplitNameValue(std::string_view line, std::string_view& name, std::string_view& value);
+
 // A hash of the ASCII-upper-cased bytes: texts that are SameText hash alike. The lookup tables
 // pass a seed drawn once per process (ProcessHashSeed), so no file can crowd them in every run.
 std::uint64_t FoldedHash(std::string_view text, std::uint64_t seed);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ini/DocumentDiff.h"
-#include "platform/TextCodec.h"
+#include "platformqt/TextCodec.h"
 
 class QLabel;
 class QPushButton;

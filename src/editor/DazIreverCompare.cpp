@@ -11,8 +11,8 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/MemIniFile.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platformqt/Application.h"
+#include "platformqt/Dialogs.h"
 #include "settings/Options.h"
 
 void TfrmDazIrever::mniCompareClick() {

@@ -22,16 +22,16 @@
 #include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "forms/OptionsForm.h"
 #include "platform/FileLock.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/PathRules.h"
 #include "platform/RecoveryCopy.h"
+#include "platformqt/Application.h"
+#include "platformqt/Dialogs.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
-#include "settings/OptionsForm.h"
 
 namespace {
 

@@ -31,20 +31,20 @@
 #include <functional>
 #include <utility>
 
-#include "about/AboutForm.h"
 #include "editor/CompareView.h"
 #include "editor/IniHighlighter.h"
 #include "editor/LayoutNoticeBar.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/FormStyle.h"
+#include "forms/AboutForm.h"
+#include "forms/FindReplaceForm.h"
 #include "platform/PathRules.h"
-#include "platform/Shell.h"
 #include "platform/Trace.h"
+#include "platformqt/Application.h"
+#include "platformqt/Dialogs.h"
+#include "platformqt/FormStyle.h"
+#include "platformqt/Shell.h"
 #include "resources/Images.h"
-#include "search/FindReplaceForm.h"
 #include "settings/Options.h"
 
 TfrmDazIrever* frmDazIrever = nullptr;

@@ -7,8 +7,8 @@
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Dialogs.h"
-#include "search/FindReplaceForm.h"
+#include "forms/FindReplaceForm.h"
+#include "platformqt/Dialogs.h"
 #include "search/TextPattern.h"
 
 namespace {

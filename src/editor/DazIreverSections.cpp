@@ -8,8 +8,8 @@
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
+#include "platformqt/Application.h"
+#include "platformqt/Dialogs.h"
 
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);

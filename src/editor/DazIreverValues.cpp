@@ -12,7 +12,7 @@
 #include "editor/IniHighlighter.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
+#include "platformqt/Application.h"
 #include "settings/Options.h"
 
 // ---- The grid --------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "editor/SectionListModel.h"
 
 #include "base/Errors.h"
-#include "platform/TextCodec.h"
+#include "platformqt/TextCodec.h"
 
 TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 

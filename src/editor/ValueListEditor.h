@@ -29,7 +29,7 @@
 #include <string_view>
 
 #include "ini/StringList.h"
-#include "platform/TextCodec.h"
+#include "platformqt/TextCodec.h"
 
 class IDialogs;
 class QMenu;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ini/StringList.h"
-#include "platform/TextCodec.h"
+#include "platformqt/TextCodec.h"
 
 class TValueListModel final : public QAbstractTableModel {
     Q_OBJECT

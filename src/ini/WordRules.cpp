@@ -3,7 +3,10 @@
 #include "base/TextRules.h"
 
 TWordRefusal CheckStoredWord(TWordRole role, std::string_view word, bool hashComments) {
-    if (word.find_first_of("\r\n") != std::string_view::npos) return TWordRefusal::LineBreak;
+    // A search for each byte: find_first_of searched its set once per byte of word, which
+    // made this check a sixth of a Replace All over every value.
+    if (word.find('\n') != std::string_view::npos || word.find('\r') != std::string_view::npos)
+        return TWordRefusal::LineBreak;
     const std::string_view trimmed = TrimBlanks(word);
     if (role == TWordRole::Key) {
         if (word.find('=') != std::string_view::npos) return TWordRefusal::EqualsInKey;

@@ -48,10 +48,9 @@ public:
 
     void SectionName(int section) {
         const std::string_view name = FDoc.SectionName(section);
-        std::string replaced;
-        const int count = ReplaceIn(TWordRole::Section, section, -1, name, {}, name, replaced);
+        const int count = ReplaceIn(TWordRole::Section, section, -1, name, {}, name, FWord);
         if (count == 0) return;
-        Add({section, -1, TWordRole::Section, count, std::move(replaced)}, name, {});
+        Add({section, -1, TWordRole::Section, count}, name, {});
         FRenamed = true;
     }
 
@@ -65,23 +64,21 @@ public:
         if (last < 0 || last > FLines.Count()) last = FLines.Count();
         bool keyChanged = false;
         for (int j = first; j < last && !Refused(); ++j) {
-            const std::string_view line = FLines[j];
-            if (!HasNameValueSeparator(line)) continue;
-            const std::string_view key = NameOfLine(line);
-            std::string replaced;
+            std::string_view key;
+            std::string_view value;
+            if (!SplitNameValue(FLines[j], key, value)) continue;
             if (FFlags.InKey) {
-                if (const int count = ReplaceIn(TWordRole::Key, index, j, name, key, key, replaced);
+                if (const int count = ReplaceIn(TWordRole::Key, index, j, name, key, key, FWord);
                     count > 0) {
-                    Add({index, j, TWordRole::Key, count, std::move(replaced)}, name, key);
+                    Add({index, j, TWordRole::Key, count}, name, key);
                     keyChanged = true;
                 }
             }
             if (FFlags.InValue) {
-                const std::string_view value = ValueOfLine(line);
                 if (const int count =
-                        ReplaceIn(TWordRole::Value, index, j, name, key, value, replaced);
+                        ReplaceIn(TWordRole::Value, index, j, name, key, value, FWord);
                     count > 0) {
-                    Add({index, j, TWordRole::Value, count, std::move(replaced)}, name, key);
+                    Add({index, j, TWordRole::Value, count}, name, key);
                 }
             }
         }
@@ -118,14 +115,18 @@ private:
         FRefusedLine = line;
     }
 
-    // section and key: the names of the change's place, before it.
+    // Adds change with FWord as its new word; section and key: the names of the change's place,
+    // before it.
     void Add(TWordChange change, std::string_view section, std::string_view key) {
+        change.NewAt = FPlan.Words.size();
+        change.NewSize = FWord.size();
+        FPlan.Words.append(FWord);
         if (FPlan.Refusal.empty()) {
-            if (const TWordRefusal refusal = CheckStoredWord(change.Role, change.New);
+            if (const TWordRefusal refusal = CheckStoredWord(change.Role, FWord);
                 refusal != TWordRefusal::None) {
                 Refuse(change.Section, change.Line,
                        "Cannot replace in " + Where(change.Role, section, key, FCharset) + ": '" +
-                           Shown(change.New, FCharset) + "' cannot be stored (" +
+                           Shown(FWord, FCharset) + "' cannot be stored (" +
                            std::string(RefusalReason(refusal)) + ")");
             }
         }
@@ -144,7 +145,7 @@ private:
         std::unordered_map<int, std::string> renamed;  // line -> new key
         for (auto it = FPlan.Changes.rbegin();
              it != FPlan.Changes.rend() && it->Section == section && it->Line >= 0; ++it) {
-            if (it->Role == TWordRole::Key) renamed[it->Line] = it->New;
+            if (it->Role == TWordRole::Key) renamed[it->Line] = FPlan.New(*it);
         }
         std::unordered_map<std::string, std::pair<std::string, int>> keys;  // final -> old, line
         for (int j = 0; j < FLines.Count(); ++j) {
@@ -177,8 +178,9 @@ private:
         for (int i = 0; i < FDoc.SectionCount(); ++i) {
             const std::string_view old = FDoc.SectionName(i);
             const auto change = renamed.find(i);
-            const std::string final =
-                change == renamed.end() ? std::string(old) : change->second->New;
+            const std::string final = change == renamed.end()
+                                          ? std::string(old)
+                                          : std::string(FPlan.New(*change->second));
             const auto [at, added] = names.emplace(UpperCase(final), std::pair{UpperCase(old), i});
             if (added || at->second.first == UpperCase(old)) continue;
             const TWordChange* c =
@@ -193,7 +195,8 @@ private:
         Refuse(first->Section, -1,
                "Cannot replace in " +
                    Where(TWordRole::Section, FDoc.SectionName(first->Section), {}, FCharset) +
-                   ": the document has a section [" + Shown(first->New, FCharset) + "] already");
+                   ": the document has a section [" + Shown(FPlan.New(*first), FCharset) +
+                   "] already");
     }
 
     const TMemIniFile& FDoc;
@@ -201,6 +204,8 @@ private:
     const TTextPattern& FPattern;
     TTextCharset FCharset;
     TStringList FLines;
+    // The new word of the change being planned; its room is kept from word to word.
+    std::string FWord;
     TReplacePlan FPlan;
     bool FRenamed = false;
     // Where the refused change stands.
@@ -271,14 +276,15 @@ void ApplyReplace(TMemIniFile& doc, const TReplacePlan& plan) {
             value = &changes[++i];
         }
         const std::string_view line = doc.LineAt(change.Section, change.Line);
-        text.assign(key ? std::string_view(key->New) : NameOfLine(line));
+        text.assign(key ? plan.New(*key) : NameOfLine(line));
         text.push_back('=');
-        text.append(value ? std::string_view(value->New) : ValueOfLine(line));
+        text.append(value ? plan.New(*value) : ValueOfLine(line));
         doc.ReplaceLineAt(change.Section, change.Line, text);
     }
     // Names last: the lines were found by the sections' indexes, which a rename keeps.
     for (const TWordChange& change : changes) {
-        if (change.Role == TWordRole::Section) doc.RenameSectionAt(change.Section, change.New);
+        if (change.Role == TWordRole::Section)
+            doc.RenameSectionAt(change.Section, plan.New(change));
     }
 }
 
@@ -289,7 +295,7 @@ void DescribeChanges(const TMemIniFile& doc, const TReplacePlan& plan,
     for (const TWordChange& change : plan.Changes) {
         const std::string section(doc.SectionName(change.Section));
         if (change.Role == TWordRole::Section) {
-            line("[" + section + "]: " + section + " -> " + change.New);
+            line("[" + section + "]: " + section + " -> " + std::string(plan.New(change)));
             continue;
         }
         if (read != change.Section) {
@@ -299,6 +305,7 @@ void DescribeChanges(const TMemIniFile& doc, const TReplacePlan& plan,
         const std::string_view text = lines[change.Line];
         const std::string key(NameOfLine(text));
         const std::string_view old = change.Role == TWordRole::Key ? key : ValueOfLine(text);
-        line("[" + section + "] " + key + ": " + std::string(old) + " -> " + change.New);
+        line("[" + section + "] " + key + ": " + std::string(old) + " -> " +
+             std::string(plan.New(change)));
     }
 }

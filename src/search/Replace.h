@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ini/WordRules.h"
@@ -28,15 +29,25 @@ struct TWordChange {
     int Line = -1;    // the line's index in the section; -1 for the section's name
     TWordRole Role = TWordRole::Value;
     int Occurrences = 0;
-    std::string New;
+    // The new word: NewSize bytes of the plan's Words from NewAt.
+    std::size_t NewAt = 0;
+    std::size_t NewSize = 0;
 };
 
 struct TReplacePlan {
     std::vector<TWordChange> Changes;  // in document order
+    // The new words of the changes one after another: one buffer, not a string each, so a plan
+    // over millions of values costs no allocation per change.
+    std::string Words;
     int Occurrences = 0;
     int Entries = 0;  // section names and entries changed
     // Why nothing may be changed (UTF-8 text); empty when the plan can be applied.
     std::string Refusal;
+
+    // The new word of change, one of Changes.
+    std::string_view New(const TWordChange& change) const {
+        return std::string_view(Words).substr(change.NewAt, change.NewSize);
+    }
 };
 
 // The replacement of every occurrence in the places flags names (InSection, InKey, InValue).

@@ -297,20 +297,18 @@ int TTextPattern::ReplaceIn(std::string_view text, std::string& out) const {
 int TTextPattern::ReplacePlain(std::string_view text, std::string& out) const {
     std::size_t p = NextPlain(text, 0);
     if (p == std::string_view::npos) return 0;
-    std::string result;
-    // Room for one replacement at least: most texts hold one occurrence.
-    result.reserve(text.size() +
-                   (FReplacement.size() > FFind.size() ? FReplacement.size() - FFind.size() : 0));
+    // Written straight into out, whose room a caller replacing in many texts keeps. text is
+    // the document's, never out's own bytes.
+    out.clear();
     int count = 0;
     std::size_t copied = 0;
     while (p != std::string_view::npos) {
-        result.append(text.substr(copied, p - copied)).append(FReplacement);
+        out.append(text.substr(copied, p - copied)).append(FReplacement);
         copied = p + FFind.size();
         ++count;
         p = NextPlain(text, copied);
     }
-    result.append(text.substr(copied));
-    out = std::move(result);
+    out.append(text.substr(copied));
     return count;
 }
 

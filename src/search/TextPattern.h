@@ -45,8 +45,9 @@ public:
 
     // Whether text holds an occurrence. Exception for a text that does not fit.
     bool Matches(std::string_view text) const;
-    // Replaces every occurrence in text, from left to right, by the replacement; returns how
-    // many there were (0: out is left as it is). Exception for a text that does not fit.
+    // Replaces every occurrence in text, from left to right, by the replacement, into out;
+    // returns how many there were (0: out is left as it is). text must not view out's bytes.
+    // Exception for a text that does not fit.
     int ReplaceIn(std::string_view text, std::string& out) const;
     TTextCharset Charset() const { return FCharset; }
 

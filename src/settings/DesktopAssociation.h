@@ -17,6 +17,9 @@
 //
 // Extensions that cannot be a plain file-name suffix (empty, blanks, "/", wildcards, characters
 // outside ASCII letters, digits and "+-_.~") are left out: they would make wildcard patterns.
+//
+// The files themselves (key files, the MIME database, desktop entries) are read and written by
+// the desktop layer (src/desktop); this class decides what to add and what to take back.
 
 #include <functional>
 #include <string>
@@ -54,11 +57,6 @@ public:
     static const char* DesktopId();
     // The MIME type of INI files.
     static const char* IniMimeType();
-    // The Exec line's command for the program at path (quoted where the desktop entry rules
-    // require it; run through env when the path holds "%", which GLib cannot find the program
-    // by); empty when path cannot be written into a desktop entry (not UTF-8, control
-    // characters, "%" together with "=").
-    static std::string ExecCommand(const std::string& path);
 
 private:
     void SaveRecord(TMemIniFile& record) const;

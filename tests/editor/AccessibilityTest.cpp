@@ -11,9 +11,9 @@
 
 #include "EditorFixture.h"
 #include "WindowDriver.h"
-#include "about/AboutForm.h"
-#include "search/FindReplaceForm.h"
-#include "settings/OptionsForm.h"
+#include "forms/AboutForm.h"
+#include "forms/FindReplaceForm.h"
+#include "forms/OptionsForm.h"
 
 namespace {
 

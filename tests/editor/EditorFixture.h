@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "editor/DazIreverForm.h"
-#include "platform/Shell.h"
 #include "platform/Trace.h"
+#include "platformqt/Shell.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
 #include "support/RecordingShell.h"

@@ -14,7 +14,7 @@
 #include "FileWrites.h"
 #include "WindowDriver.h"
 #include "ini/MemIniFile.h"
-#include "platform/Application.h"
+#include "platformqt/Application.h"
 
 Q_DECLARE_METATYPE(TMsgResult)
 

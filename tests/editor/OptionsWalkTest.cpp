@@ -19,7 +19,7 @@
 #include "FileWrites.h"
 #include "WindowDriver.h"
 #include "base/TextRules.h"
-#include "platform/Application.h"
+#include "platformqt/Application.h"
 #include "support/ListEntries.h"
 #include "support/RegistryStoreFile.h"
 

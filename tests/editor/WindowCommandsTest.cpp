@@ -20,7 +20,7 @@
 
 #include "EditorFixture.h"
 #include "WindowDriver.h"
-#include "about/AboutForm.h"
+#include "forms/AboutForm.h"
 #include "resources/Images.h"
 #include "support/RecordingShell.h"
 

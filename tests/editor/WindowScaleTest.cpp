@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <QtWidgets>
 
-#include "about/AboutForm.h"
 #include "editor/EditorFixture.h"
+#include "forms/AboutForm.h"
 #include "resources/Images.h"
 #include "support/RecordingShell.h"
 

@@ -240,29 +240,6 @@ TEST_F(DesktopAssociationTest, AMimeappsLinkWithoutTargetIsWrittenThroughAndKept
     EXPECT_EQ(ReadBytes(dotfiles).find(kId), std::string::npos);
 }
 
-TEST(DesktopExecCommand, QuotesWhereTheRulesRequire) {
-    const struct {
-        const char* Path;
-        const char* Command;
-    } cases[] = {
-        {"/opt/dazirever/DazIrever", "/opt/dazirever/DazIrever"},
-        {"/home/a b/DazIrever", "\"/home/a b/DazIrever\""},
-        {"/x/100%/DazIrever", "env /x/100%%/DazIrever"},
-        {"/x/100% sure/Daz", "env \"/x/100%% sure/Daz\""},
-        {"/x/100%/a=b", ""},
-        {"/x/$HOME/Daz", "\"/x/\\\\$HOME/Daz\""},
-        {"/x/say \"hi\"/Daz", "\"/x/say \\\\\"hi\\\\\"/Daz\""},
-        {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
-        {"/x/tick`/Daz", "\"/x/tick\\\\`/Daz\""},
-        {"/x/caf\xC3\xA9/Daz", "/x/caf\xC3\xA9/Daz"},
-        {"/x/line\nbreak", ""},
-        {"/x/latin1-\xE9", ""},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TDesktopAssociation::ExecCommand(c.Path), c.Command) << c.Path;
-}
-
 // The real tools in a temporary XDG home: xdg-mime names our entry after checking and the
 // previous default again after unchecking; the user entry passes desktop-file-validate.
 class DesktopToolsTest : public DesktopAssociationTest {

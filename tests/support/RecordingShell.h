@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Shell.h"
+#include "platformqt/Shell.h"
 
 class TRecordingShell final : public IShell {
 public:

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "platformqt/Dialogs.h"
 
 enum class TDialogKind { MessageBox, OpenFileName, SaveFileName, ChooseFont, ShowModal, ShowError };
 
