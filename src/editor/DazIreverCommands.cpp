@@ -15,9 +15,9 @@
 
 #include "editor/DazIreverForm.h"
 #include "editor/ValueListEditor.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/FormStyle.h"
+#include "platformqt/Application.h"
+#include "platformqt/Dialogs.h"
+#include "platformqt/FormStyle.h"
 #include "resources/Images.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "base/Errors.h"
 #include "base/Format.h"
-#include "platform/Dialogs.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryCopy.h"
+#include "platformqt/Dialogs.h"
 #include "settings/Options.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "ini/MemIniFile.h"
 #include "platform/FileStamp.h"
-#include "platform/TextCodec.h"
+#include "platformqt/TextCodec.h"
 
 class IDialogs;
 
