@@ -147,6 +147,11 @@ void TfrmDazIrever::CreateCommands() {
          [](W& w) { w.actEditValueExecute(); }},
         {"mniDeleteValue", "Delete", 17, nullptr, "Shift+Del", nullptr, nullptr, TReach::Popup,
          [](W& w) { w.actDeleteExecute(); }},
+        // Commented-out settings, shown greyed among the entries while comments are in view.
+        {"mniEnableEntry", "E&nable Entry", -1, nullptr, "Ctrl+Shift+E", nullptr, nullptr,
+         TReach::Window, [](W& w) { w.EnableEntryExecute(); }},
+        {"mniDisableEntry", "D&isable Entry", -1, nullptr, "Ctrl+Shift+D", nullptr, nullptr,
+         TReach::Window, [](W& w) { w.DisableEntryExecute(); }},
 
         // The main menu's own items.
         {"MenuItem3", "Open", 7, nullptr, "Ctrl+O", "Open", nullptr, TReach::Item,
@@ -274,7 +279,9 @@ void TfrmDazIrever::CreateCommands() {
     }
     History1 = mm1->findChild<QMenu*>("History1");
     addItems(*pmSections, "mniAddSection mniEditSection mniDeleteSection");
-    addItems(*pmSectionValues, "mniAddValue mniEditValue mniDeleteValue");
+    addItems(*pmSectionValues,
+             "mniAddValue mniEditValue mniDeleteValue -mniCommentSeparator mniEnableEntry "
+             "mniDisableEntry");
 
     tlb1 = addToolBar("tlb1");
     tlb1->setObjectName("tlb1");

@@ -200,6 +200,7 @@ void TfrmDazIrever::CommitValueEdits() {
         vlValues->CommitPendingEdit();
     }
     if (FTextMode && mmo1->document()->isModified()) WriteBackMemo();
+    CommitCommentPane();
 }
 
 bool TfrmDazIrever::QuerySave() {
@@ -408,6 +409,7 @@ void TfrmDazIrever::actOptionExecute() {
     frmOption.Backup().setChecked(IniOptions->Backup);
     frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);
     frmOption.HashComments().setChecked(IniOptions->HashComments);
+    frmOption.ShowComments().setChecked(IniOptions->ShowComments);
     frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
     frmOption.Associate().setChecked(IniOptions->EnableAssociate);
     frmOption.SetAssociateList(IniOptions->AssociateList);
@@ -417,10 +419,13 @@ void TfrmDazIrever::actOptionExecute() {
     IniOptions->FontSize = frmOption.GetFontSize();
     IniOptions->EnableAssociate = frmOption.Associate().isChecked();
     IniOptions->Backup = frmOption.Backup().isChecked();
+    const bool keepChanged = IniOptions->KeepLayout != frmOption.KeepLayout().isChecked();
     IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
     if (IniOptions->KeepLayout) pnlLayoutNotice->hide();
     const bool hashChanged = IniOptions->HashComments != frmOption.HashComments().isChecked();
     IniOptions->HashComments = frmOption.HashComments().isChecked();
+    const bool commentsChanged = IniOptions->ShowComments != frmOption.ShowComments().isChecked();
+    IniOptions->ShowComments = frmOption.ShowComments().isChecked();
     IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
     IniOptions->ExternalEditor = frmOption.GetExternalEditor();
     IniOptions->AssociateList = frmOption.GetAssociateList();
@@ -431,6 +436,9 @@ void TfrmDazIrever::actOptionExecute() {
     if (hashChanged && !FSession->Modified() && !FSession->IsNew() &&
         FileExists(FSession->Path())) {
         FSession->Reload();
+    } else if (commentsChanged || keepChanged) {
+        // The grid shows or hides the commented-out settings and the comment pane.
+        ShowSection();
     }
 }
 

@@ -144,9 +144,15 @@ TfrmDazIrever::~TfrmDazIrever() {
 // What the commands' enabled states follow: the focus among text controls, the clipboard, and
 // the document's undo steps; and where an undone step is shown.
 void TfrmDazIrever::ConnectCommands() {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1)) ConnectTextControl(now);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1 || now == mmoComments)) {
+            ConnectTextControl(now);
+        }
         UpdateCommands();
+        // The comment pane's text goes to the document as the pane is left.
+        if (old == mmoComments && now != mmoComments) {
+            RunReportingErrors(FDialogs, [this] { CommitCommentPane(); });
+        }
     });
     if (QClipboard* clipboard = QApplication::clipboard()) {
         const auto clipboardChanged = [this, clipboard] {
@@ -211,6 +217,15 @@ void TfrmDazIrever::CreateControls() {
     mmo1->viewport()->installEventFilter(dropForwarder);
     rightLayout->addWidget(vlValues);
     rightLayout->addWidget(mmo1);
+    mmoComments = new QPlainTextEdit(right);
+    mmoComments->setObjectName("mmoComments");
+    mmoComments->setAccessibleName(QStringLiteral("Comments"));
+    mmoComments->setPlaceholderText(QStringLiteral("No comment above this entry"));
+    mmoComments->setLineWrapMode(QPlainTextEdit::NoWrap);
+    mmoComments->setTabChangesFocus(true);
+    mmoComments->setFixedHeight(QFontMetrics(mmoComments->font()).lineSpacing() * 4 + 10);
+    mmoComments->setVisible(false);
+    rightColumn->addWidget(mmoComments);
     spl1->addWidget(lvSections);
     spl1->addWidget(right);
     spl1->setStretchFactor(0, 0);
@@ -353,6 +368,7 @@ void TfrmDazIrever::F2KeyPressed() {
 QWidget* TfrmDazIrever::FocusedTextControl() const {
     QWidget* focus = QApplication::focusWidget();
     if (focus == mmo1) return mmo1;
+    if (focus == mmoComments) return mmoComments;
     if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && window()->isAncestorOf(edit)) {
         return edit;
     }

@@ -46,6 +46,7 @@ class TAssociation;
 class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
+struct TSectionLayout;
 class TIniHighlighter;
 class TfrmCompare;
 class TfrmFindReplace;
@@ -238,6 +239,27 @@ private:
     void UpdateHighlighter();
     TStringList MemoLines() const;
 
+    // ---- Comments in view (DazIreverComments.cpp) ----
+    // Whether the grid shows commented-out settings and the comment pane (layout kept, option
+    // "Show comments" on).
+    static bool ShowsComments();
+    int GridSectionIndex() const;
+    const TSectionLayout& GridLayout(int index) const;
+    bool IsCommentedRow(int row) const;
+    int CommentedRowsBefore(int row) const;
+    int CountCommented(const TStringList& rows) const;
+    int GridRowOfLine(int line) const;
+    int BodyLineOfRow(int row) const;
+    int CommentedBodyLine(int row) const;
+    TStringList GridRows(const TStringList& lines) const;
+    void EnableEntryExecute();
+    void DisableEntryExecute();
+    void RefreshGridAt(int row);
+    bool DeleteCommentedRow(int row);
+    // Shows the comment above grid row (the grid's cursor row when -1).
+    void UpdateCommentPane(int row = -1);
+    void CommitCommentPane();
+
     // ---- Search (DazIreverSearch.cpp) ----
     void ShowFindDialog(bool replaceMode);
     void actSearchFindExecute() { ShowFindDialog(false); }
@@ -337,6 +359,16 @@ private:
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
+    // Under the grid: the comment lines above the selected entry, and which ones it shows (the
+    // section, the body line (-1: above the header), at which document version).
+    QPlainTextEdit* mmoComments = nullptr;
+    int FCommentSection = -1;
+    int FCommentBody = -1;
+    std::uint64_t FCommentVersion = 0;
+    // The grid's section told apart line by line, kept while the document is unchanged.
+    mutable std::unique_ptr<TSectionLayout> FLayout;
+    mutable int FLayoutSection = -1;
+    mutable std::uint64_t FLayoutVersion = 0;
     // Colours the raw text view while it shows the section's own text (layout kept).
     TIniHighlighter* FHighlighter = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;

@@ -111,7 +111,7 @@ void TfrmDazIrever::ShowStep(const TStepPlace& place) {
         mmo1->setFocus(Qt::OtherFocusReason);
     } else if (item >= 0 && item == place.Section && place.Line >= 0 &&
                !vlValues->Strings().Empty()) {
-        const int row = std::min(place.Line + 1, vlValues->RowCount() - 1);
+        const int row = std::min(GridRowOfLine(place.Line), vlValues->RowCount() - 1);
         vlValues->SetSelection(0, row, 1, row);
         RememberRow(row);
         vlValues->setFocus(Qt::OtherFocusReason);

@@ -12,6 +12,7 @@
 #include "editor/IniHighlighter.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
+#include "ini/SectionLayout.h"
 #include "platformqt/Application.h"
 #include "settings/Options.h"
 
@@ -49,18 +50,21 @@ void TfrmDazIrever::RememberRow(int row) {
         FOldKey.clear();
         FOldValue.clear();
         FOldLine.clear();
-        return;
+    } else {
+        FOldKey = vlValues->Cells(0, row);
+        FOldValue = vlValues->Cells(1, row);
+        FOldLine = vlValues->Strings()[row - 1];
     }
-    FOldKey = vlValues->Cells(0, row);
-    FOldValue = vlValues->Cells(1, row);
-    FOldLine = vlValues->Strings()[row - 1];
+    UpdateCommentPane(row);
 }
 
 // The line at grid row's place when it is the row's line (the grid shows the section's lines
 // in order until a row is inserted): found without looking through the rows; -1 otherwise.
 int TfrmDazIrever::MirroredLine(int index, int row, std::string_view rowText) const {
-    if (row < 1 || row > Doc().SectionLineCount(index)) return -1;
-    return Doc().LineAt(index, row - 1) == rowText ? row - 1 : -1;
+    // Commented-out settings shown above the row are no lines of the section.
+    const int line = row - 1 - (ShowsComments() ? CommentedRowsBefore(row) : 0);
+    if (line < 0 || line >= Doc().SectionLineCount(index)) return -1;
+    return Doc().LineAt(index, line) == rowText ? line : -1;
 }
 
 // The line of the section that grid row stands for, when the lookups by its key would reach
@@ -98,11 +102,7 @@ void TfrmDazIrever::FillValues(const TStringList& lines) {
     FHistory->EndFill();
     vlValues->SetSelection(1, 1, 1, 1);
     ClearValues();
-    TStringList rows;
-    rows.Reserve(lines.Count());
-    for (int i = 0; i < lines.Count(); ++i)
-        rows.AddFrom(lines, i);
-    vlValues->SetStrings(std::move(rows));
+    vlValues->SetStrings(GridRows(lines));
     vlValues->SetSelection(1, 1, 1, 1);
     RememberRow(1);
 }
@@ -110,6 +110,7 @@ void TfrmDazIrever::FillValues(const TStringList& lines) {
 void TfrmDazIrever::ClearValues() {
     vlValues->ClearStrings();
     FGridHasSection = false;
+    UpdateCommentPane();
 }
 
 void TfrmDazIrever::vlValuesSelectCell(int, int row, bool&) {
@@ -138,6 +139,21 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     // in order; else, for a repeated key's row, the line of its rank. A key shown once that is
     // renamed takes the described way below.
     const int index = Doc().SectionIndex(section);
+    // A commented-out setting typed into becomes the entry it shows, in place.
+    if (index >= 0 && ReadCommentedEntry(FOldLine, Doc().HashComments())) {
+        const int body = CommentedBodyLine(row);
+        if (body >= 0) {
+            const int enabled = Doc().EnableEntry(index, body, keyValue);
+            const std::string text(vlValues->Strings()[row - 1]);
+            if (enabled >= 0 && Doc().LineAt(index, enabled) != text) {
+                Doc().ReplaceLineAt(index, enabled, text);
+            }
+            FOldKey = keyName;
+            FOldValue = keyValue;
+            FOldLine = text;
+            return;
+        }
+    }
     int line = -1;
     if (!newRow && index >= 0) {
         if (keyName == FOldKey || !HasNameValueSeparator(FOldLine)) {
@@ -174,6 +190,10 @@ void TfrmDazIrever::vlValuesMouseUp(Qt::MouseButton button, int x, int y) {
     if (row > 0) vlValues->SetRow(row);
     mniDeleteValue->setEnabled(row > 0);
     mniEditValue->setEnabled(row > 0);
+    // Enable and Disable Entry: for a commented-out setting, for an entry.
+    const bool comments = ShowsComments() && row > 0 && row <= vlValues->Strings().Count();
+    Command("mniEnableEntry")->setEnabled(comments && IsCommentedRow(row));
+    Command("mniDisableEntry")->setEnabled(comments && !IsCommentedRow(row));
     mniAddValue->setEnabled(true);
     pmSectionValues->popup(vlValues->mapToGlobal(QPoint(x, y)));
 }
@@ -205,6 +225,11 @@ void TfrmDazIrever::DeleteValue() {
         QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FGridSection)));
     Trace(Format("DeleteKey:%s =", {key}));
     const int row = vlValues->Row();
+    if (IsCommentedRow(row) && DeleteCommentedRow(row)) {
+        vlValues->DeleteRow(row);
+        RememberRow(vlValues->Row());
+        return;
+    }
     const std::string rowText(vlValues->Strings()[row - 1]);
     const int section = Doc().SectionIndex(FGridSection);
     int line = section >= 0 ? MirroredLine(section, row, rowText) : -1;
@@ -226,6 +251,7 @@ void TfrmDazIrever::SwitchEditor() {
     FTextMode = !FTextMode;
     mmo1->setVisible(FTextMode);
     vlValues->setVisible(!FTextMode);
+    UpdateCommentPane();
     if (FTextMode) {
         LoadMemo();
         FGridStale = false;

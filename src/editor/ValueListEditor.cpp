@@ -71,6 +71,11 @@ TValueListEditor::TValueListEditor(QWidget* parent)
     SyncCursor();
 }
 
+void TValueListEditor::SetHashComments(bool on) {
+    FHashComments = on;
+    FModel->SetHashComments(on);
+}
+
 TValueListEditor::~TValueListEditor() {
     // No events while the widget and its editor go away.
     QObject::disconnect(FDelegate, nullptr, this, nullptr);

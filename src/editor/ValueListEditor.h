@@ -66,7 +66,7 @@ public:
     // hashComments: lines starting with "#" are comments in the file shown.
     static QString KeyRefusal(std::string_view key, bool hashComments = false);
     // Whether the file shown reads lines starting with "#" as comments (keys are refused so).
-    void SetHashComments(bool on) { FHashComments = on; }
+    void SetHashComments(bool on);
 
     explicit TValueListEditor(QWidget* parent = nullptr);
     ~TValueListEditor() override;

@@ -1,6 +1,10 @@
 #include "editor/ValueListModel.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include "base/TextRules.h"
+#include "ini/SectionLayout.h"
 
 namespace {
 
@@ -21,9 +25,17 @@ std::string TValueListModel::JoinLine(std::string_view key, std::string_view val
 std::string_view TValueListModel::Text(int line, int column) const {
     if (line >= FLines.Count()) return {};
     const std::string_view text = FLines[line];
+    // A commented-out setting shows as the entry it would be.
+    if (const auto entry = ReadCommentedEntry(text, FHashComments)) {
+        return column == 0 ? entry->Key : entry->Value;
+    }
     // A line without "=" shows its text in the key column.
     if (!HasNameValueSeparator(text)) return column == 0 ? text : std::string_view();
     return column == 0 ? NameOfLine(text) : ValueOfLine(text);
+}
+
+bool TValueListModel::IsCommented(int line) const {
+    return line < FLines.Count() && ReadCommentedEntry(FLines[line], FHashComments).has_value();
 }
 
 bool TValueListModel::IsBare(int line) const {
@@ -67,7 +79,10 @@ void TValueListModel::SetText(int line, int column, std::string_view text) {
         return;
     }
     const std::string_view old = FLines[line];
-    if (IsBare(line)) {
+    if (const auto entry = ReadCommentedEntry(old, FHashComments)) {
+        // Typing into a commented-out setting makes it the entry it shows (its marker goes).
+        FLines.Put(line, column == 0 ? JoinLine(text, entry->Value) : JoinLine(entry->Key, text));
+    } else if (IsBare(line)) {
         // A line without "=": its text is edited as it stands; a value makes its text the key.
         FLines.Put(line, column == 0 ? std::string(text) : JoinLine(old, text));
     } else {
@@ -96,7 +111,12 @@ int TValueListModel::columnCount(const QModelIndex& parent) const {
 QVariant TValueListModel::data(const QModelIndex& index, int role) const {
     if (role == kItalicRole) {
         // A line without "=" is set apart from the entries.
-        return index.isValid() && index.column() == 0 && IsBare(index.row());
+        return index.isValid() &&
+               ((index.column() == 0 && IsBare(index.row())) || IsCommented(index.row()));
+    }
+    if (role == Qt::ForegroundRole) {
+        if (!index.isValid() || !IsCommented(index.row())) return {};
+        return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount() || index.column() < 0 ||

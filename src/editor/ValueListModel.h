@@ -24,7 +24,11 @@ public:
     std::string_view Text(int line, int column) const;
     // Whether line is a line without "=" (shown as its text, in the key column, in italics).
     bool IsBare(int line) const;
-    // A cell shown in italics (true/false): a line without "=".
+    // Whether line is a commented-out setting shown among the entries (";key=value", "#" too
+    // with hash comments on): greyed, its marker not shown.
+    bool IsCommented(int line) const;
+    void SetHashComments(bool on) { FHashComments = on; }
+    // A cell shown in italics (true/false): a line without "=", or a commented-out setting.
     static constexpr int kItalicRole = Qt::UserRole + 1;
 
     // Replaces every line at once (one model reset).
@@ -58,4 +62,5 @@ private:
     TStringList FLines;
     TTextMode FMode = TTextMode::Utf8;
     bool FKeysEditable = false;
+    bool FHashComments = false;
 };

@@ -139,6 +139,7 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
     chkKeepLayout = MakeCheck(TabSheet1, "chkKeepLayout", "Keep comments and layout", 120, 88, 217);
     chkHashComments =
         MakeCheck(TabSheet1, "chkHashComments", "Lines starting with # are comments", 16, 108, 297);
+    chkShowComments = MakeCheck(TabSheet1, "chkShowComments", "Show comments", 200, 64, 145);
     auto* lbl1 = new QLabel(QStringLiteral("external editor"), TabSheet1);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->move(8, 128);
@@ -170,6 +171,7 @@ TfrmOption::TfrmOption(IDialogs& dialogs, TAssociation& association, QWidget* pa
                               chkKeepLayout,
                               chkHashComments,
                               chkLoadLastFile,
+                              chkShowComments,
                               edt1,
                               btn2,
                               lv1,

@@ -52,6 +52,7 @@ public:
     void SetCurrentFont(const QString& family);
     QCheckBox& KeepLayout() const { return *chkKeepLayout; }
     QCheckBox& HashComments() const { return *chkHashComments; }
+    QCheckBox& ShowComments() const { return *chkShowComments; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
     QCheckBox& Associate() const { return *chkAssociate; }
 
@@ -90,6 +91,7 @@ private:
     QCheckBox* chkBackup = nullptr;
     QCheckBox* chkKeepLayout = nullptr;
     QCheckBox* chkHashComments = nullptr;
+    QCheckBox* chkShowComments = nullptr;
     QLineEdit* edt1 = nullptr;
     QPushButton* btn2 = nullptr;
     QCheckBox* chkAssociate = nullptr;

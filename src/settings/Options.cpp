@@ -39,6 +39,7 @@ void TIniOptions::ReadOptions() {
     ExternalEditor = FIniFile->GetString(kOptions, "ExternalEditor", "");
     KeepLayout = FIniFile->GetFlag(kOptions, "KeepLayout", true);
     HashComments = FIniFile->GetFlag(kOptions, "HashComments", false);
+    ShowComments = FIniFile->GetFlag(kOptions, "ShowComments", true);
     WindowLeft = FIniFile->GetNumber(kOptions, "WindowLeft", 0);
     WindowTop = FIniFile->GetNumber(kOptions, "WindowTop", 0);
     WindowWidth = FIniFile->GetNumber(kOptions, "WindowWidth", 0);
@@ -68,6 +69,7 @@ std::vector<std::pair<std::string_view, std::string>> TIniOptions::SettingTexts(
             {"EnableAssociate", flag(EnableAssociate)},
             {"KeepLayout", flag(KeepLayout)},
             {"HashComments", flag(HashComments)},
+            {"ShowComments", flag(ShowComments)},
             {"WindowLeft", IntToStr(WindowLeft)},
             {"WindowTop", IntToStr(WindowTop)},
             {"WindowWidth", IntToStr(WindowWidth)},
@@ -88,6 +90,7 @@ void TIniOptions::WriteOptions() {
         // are present, so that a file without them keeps the six settings it always had.
         if (key == "KeepLayout" && missing && KeepLayout) continue;
         if (key == "HashComments" && missing && !HashComments) continue;
+        if (key == "ShowComments" && missing && ShowComments) continue;
         // The window's place is written once the window has one to keep.
         if (missing && key.starts_with("Window") && WindowWidth <= 0) continue;
         if (missing && (key == "SplitterPosition" || key == "KeyColumnWidth") && value == "0") {

@@ -64,6 +64,10 @@ public:
     // Lines starting with "#" are comments in the documents opened, as ";" lines are. Key
     // "HashComments" after KeepLayout; off by default, written once it is on or present.
     bool HashComments = false;
+    // "ShowComments" after HashComments: the comment pane under the grid and the commented-out
+    // settings among its rows, while the layout is kept. On by default, written once it is off
+    // or present.
+    bool ShowComments = true;
     // The main window as it was left: outer size and place (0: none kept, the designed size is
     // used), maximized, the section list's width and the Key column's width. Keys "WindowLeft",
     // "WindowTop", "WindowWidth", "WindowHeight", "WindowMaximized", "SplitterPosition" and

@@ -19,6 +19,7 @@
 #include "FileWrites.h"
 #include "WindowDriver.h"
 #include "base/TextRules.h"
+#include "editor/ValueListEditor.h"
 #include "platformqt/Application.h"
 #include "support/ListEntries.h"
 #include "support/RegistryStoreFile.h"
@@ -213,7 +214,8 @@ private slots:
     }
 
     // "Lines starting with # are comments": stored, and the open file (nothing unsaved) is
-    // read again with the rule, so a commented-out setting no longer shows as a key.
+    // read again with the rule, so a commented-out setting no longer shows as a key: it shows
+    // greyed at its place, as the setting it would be.
     void hashCommentsApplyToTheOpenFile() {
         TEditorFixture f;
         f.EditorFormat = false;  // the settings as Options.ini gives them
@@ -226,7 +228,11 @@ private slots:
             QTest::mouseClick(&Child<QAbstractButton>(dialog, "btnOKBtn"), Qt::LeftButton);
         });
         QVERIFY(IniOptions->HashComments);
-        QCOMPARE(ui.GridLines(), std::vector<std::string>({"port=3307"}));
+        QCOMPARE(ui.GridLines(), std::vector<std::string>({"# port = 3306", "port=3307"}));
+        const auto& grid = *w.findChild<TValueListEditor*>("vlValues");
+        QCOMPARE(grid.Cells(0, 1), std::string("port"));
+        QVERIFY(grid.model()->index(0, 0).data(Qt::ForegroundRole).isValid());
+        QVERIFY(!grid.model()->index(1, 0).data(Qt::ForegroundRole).isValid());
         QVERIFY(!w.Modified());
         QVERIFY(w.close());
         QVERIFY(ReadBytes(f.File("Options.ini")).find("\r\nHashComments=1\r\n") !=

@@ -223,8 +223,13 @@ private slots:
         VerifyItems(ui.Menu("pmSections").actions(), {{"Add...", "Ins", 15},
                                                       {"Rename Section...", "F2", 9},
                                                       {"Delete Section", "Shift+Del", 17}});
-        VerifyItems(ui.Menu("pmSectionValues").actions(),
-                    {{"Add...", "Ins", 15}, {"Edit...", "F2", 9}, {"Delete", "Shift+Del", 17}});
+        // The designed items, then Enable and Disable Entry for commented-out settings.
+        VerifyItems(ui.Menu("pmSectionValues").actions(), {{"Add...", "Ins", 15},
+                                                           {"Edit...", "F2", 9},
+                                                           {"Delete", "Shift+Del", 17},
+                                                           {"-", "", -1},
+                                                           {"E&nable Entry", "Ctrl+Shift+E", -1},
+                                                           {"D&isable Entry", "Ctrl+Shift+D", -1}});
     }
 
     void commandListAsDesigned_data() {

@@ -365,7 +365,8 @@ TEST(OptionsTest, UnreadableFileRaisesOpenErrorAndKeepsTheStore) {
 // (as 0) once it is in the file.
 // Keeping the layout is on by default (a save dropping a file's comments loses them); the key
 // is written once it is off or present, so a file without it keeps its six settings. "#"
-// comments are off by default and written once on or present.
+// comments are off by default and written once on or present; the comment pane is on by default
+// and written once off or present.
 TEST(OptionsTest, KeepLayoutAndHashCommentsAreWrittenOnceTheyLeaveTheirDefaults) {
     TTempDir dir;
     const std::string path = dir.File("Options.ini");
@@ -376,22 +377,26 @@ TEST(OptionsTest, KeepLayoutAndHashCommentsAreWrittenOnceTheyLeaveTheirDefaults)
     options.OpenOptions(path);
     EXPECT_TRUE(options.KeepLayout);
     EXPECT_FALSE(options.HashComments);
+    EXPECT_TRUE(options.ShowComments);
     options.WriteOptions();
     options.UpdateOptionsFile();
     EXPECT_EQ(ReadBytes(path), keys + "\r\n");
     options.KeepLayout = false;
     options.HashComments = true;
+    options.ShowComments = false;
     options.WriteOptions();
     options.UpdateOptionsFile();
-    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=0\r\nHashComments=1\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=0\r\nHashComments=1\r\nShowComments=0\r\n\r\n");
 
     TIniOptions next;
     next.OpenOptions(path);
     EXPECT_FALSE(next.KeepLayout);
     EXPECT_TRUE(next.HashComments);
+    EXPECT_FALSE(next.ShowComments);
     next.KeepLayout = true;
     next.HashComments = false;
+    next.ShowComments = true;
     next.WriteOptions();
     next.UpdateOptionsFile();
-    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=1\r\nHashComments=0\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), keys + "KeepLayout=1\r\nHashComments=0\r\nShowComments=1\r\n\r\n");
 }
