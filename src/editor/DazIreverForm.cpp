@@ -340,6 +340,8 @@ void TfrmDazIrever::ApplyFont() {
     lvSections->setFont(*FEditorFont);
     vlValues->setFont(*FEditorFont);
     mmo1->setFont(*FEditorFont);
+    mmoComments->setFont(*FEditorFont);
+    mmoComments->setFixedHeight(QFontMetrics(*FEditorFont).lineSpacing() * 4 + 10);
 }
 
 // ---- Shortcut routing ------------------------------------------------------------------------

@@ -82,6 +82,7 @@ void TfrmDazIrever::ShowSection(const TStringList* lines) {
     FGridHasSection = true;
     FGridSection = FSections.Strings(index);
     FGridStale = false;
+    UpdateCommentPane();
 }
 
 std::string TfrmDazIrever::CurrentSectionName() const {

@@ -59,6 +59,10 @@ private slots:
         QCOMPARE(d.Grid()->Cells(1, 2), std::string("curl"));
         QVERIFY(d.Grid()->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
         QVERIFY(!d.Grid()->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        // The first row's comment shows as the file opens.
+        QVERIFY(CommentPane(d)->isVisible());
+        QCOMPARE(CommentPane(d)->toPlainText(),
+                 QString("Maximum execution time of each script, in seconds"));
         // The pane shows the comment above the selected entry, its marker stripped.
         SelectRow(d, 3);
         QVERIFY(CommentPane(d)->isVisible());
