@@ -876,6 +876,8 @@ bool TextStartsWithUtf16Mark(const TFileBytes& text) {
 // The header line of a section from a text: the bytes carried over with a body written by
 // SetSectionText, else up to its first line end.
 TMemIniFile::THeaderSpan TMemIniFile::HeaderOf(const TSectionOrigin& origin) const {
+    // A document of many sections holds one origin each: the text's index takes no room.
+    static_assert(sizeof(void*) != 8 || sizeof(TSectionOrigin) == 32);
     const TStretchText& text = FTexts[origin.Text];
     const char* const base = text.Bytes->Data.get();
     const char* const begin = base + origin.Start;

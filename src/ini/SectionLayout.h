@@ -26,9 +26,11 @@ struct TLayoutLine {
 };
 
 struct TSectionLayout {
-    std::string Text;                // TMemIniFile::SectionText
-    std::size_t BodyBegin = 0;       // where the body starts in Text: past the header line
-    std::vector<TLayoutLine> Lines;  // each physical line of the body, in order
+    std::string Text;           // TMemIniFile::SectionText
+    std::size_t BodyBegin = 0;  // where the body starts in Text: past the header line
+    // Each physical line of the body, in order; a line of the section stored with a line end
+    // in it (a value holding "\n", which no file read gives) is one entry over two.
+    std::vector<TLayoutLine> Lines;
 
     std::string_view LineText(std::size_t i) const {
         return std::string_view(Text).substr(Lines[i].Begin, Lines[i].Size);

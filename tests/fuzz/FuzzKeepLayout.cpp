@@ -194,11 +194,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::vector<std::string> block;
                 for (unsigned n = in.Byte() % 4; n > 0; --n)
                     block.push_back(in.Value());
+                // Lines stored with a line end in them (a value "a\nb") are one line of the
+                // section written over two, and read back as two.
+                bool broken = false;
+                for (int i = 0; index > 0 && i < ini.SectionLineCount(index - 1); ++i) {
+                    broken = broken || ini.LineAt(index - 1, i).find_first_of("\r\n") !=
+                                           std::string_view::npos;
+                }
+                const int sections = ini.SectionCount();
                 const bool done = ini.SetCommentAbove(index, line, block);
                 // What was set reads back, unless a line given holds a line end, starts with
                 // blanks (taken for the marker's), or reads as a commented-out entry (a row of
-                // its own) once it is a comment.
-                bool plain = done;
+                // its own) once it is a comment; or a stored line of the section rewritten reads
+                // as a header ("[x=]" of a key "[x"), which then starts a section.
+                bool plain = done && !broken && ini.SectionCount() == sections;
                 for (const std::string& comment : block) {
                     plain = plain && comment.find_first_of("\r\n") == std::string::npos &&
                             !comment.starts_with(' ') && !comment.starts_with('\t') &&
