@@ -15,6 +15,12 @@ bool TfrmDazIrever::ShowsComments() {
     return KeepsLayout() && IniOptions && IniOptions->ShowComments;
 }
 
+// Whether section index shows its comments: a section of many lines is shown without them, so
+// that moving through it never tells apart its whole text at each row.
+bool TfrmDazIrever::SectionShowsComments(int index) const {
+    return ShowsComments() && index >= 0 && Doc().SectionLineCount(index) <= kCommentsMaxLines;
+}
+
 // The section the grid shows, as the document numbers it; -1 when none.
 int TfrmDazIrever::GridSectionIndex() const {
     return FGridHasSection && FSession->HasDocument() ? Doc().SectionIndex(FGridSection) : -1;
@@ -30,6 +36,7 @@ const TSectionLayout& TfrmDazIrever::GridLayout(int index) const {
 }
 
 bool TfrmDazIrever::IsCommentedRow(int row) const {
+    if (!FGridHasCommented) return false;
     const TStringList& rows = vlValues->Strings();
     return row >= 1 && row <= rows.Count() &&
            ReadCommentedEntry(rows[row - 1], Doc().HashComments()).has_value();
@@ -37,6 +44,7 @@ bool TfrmDazIrever::IsCommentedRow(int row) const {
 
 // How many commented-out settings the grid shows above row.
 int TfrmDazIrever::CommentedRowsBefore(int row) const {
+    if (!FGridHasCommented) return 0;
     const TStringList& rows = vlValues->Strings();
     int count = 0;
     for (int i = 0; i < row - 1 && i < rows.Count(); ++i) {
@@ -48,6 +56,7 @@ int TfrmDazIrever::CommentedRowsBefore(int row) const {
 // The grid row of line line of the section shown: its place among the rows that are no
 // commented-out settings.
 int TfrmDazIrever::GridRowOfLine(int line) const {
+    if (!FGridHasCommented) return line + 1;
     const TStringList& rows = vlValues->Strings();
     int seen = 0;
     for (int i = 0; i < rows.Count(); ++i) {
@@ -86,11 +95,12 @@ int TfrmDazIrever::CommentedBodyLine(int row) const {
 
 // The section's rows: its lines, and with comments in view its commented-out settings at their
 // places (without their indentation).
-TStringList TfrmDazIrever::GridRows(const TStringList& lines) const {
+TStringList TfrmDazIrever::GridRows(const TStringList& lines) {
     const int selected = lvSections->ItemIndex();
     const int index =
         ShowsComments() && selected >= 0 ? Doc().SectionIndex(FSections[selected]) : -1;
-    if (index < 0) return lines;
+    FGridHasCommented = false;
+    if (!SectionShowsComments(index)) return lines;
     const TSectionLayout& layout = GridLayout(index);
     TStringList rows;
     rows.Reserve(lines.Count());
@@ -106,6 +116,7 @@ TStringList TfrmDazIrever::GridRows(const TStringList& lines) const {
     }
     // Whatever the layout did not place (no line is left out).
     if (rows.Count() - CountCommented(rows) != lines.Count()) return lines;
+    FGridHasCommented = rows.Count() != lines.Count();
     return rows;
 }
 
@@ -193,7 +204,7 @@ bool TfrmDazIrever::DeleteCommentedRow(int row) {
 void TfrmDazIrever::UpdateCommentPane(int row) {
     if (!mmoComments) return;
     const int index = GridSectionIndex();
-    const bool shown = ShowsComments() && !FTextMode && index >= 0;
+    const bool shown = !FTextMode && SectionShowsComments(index);
     if (row < 0) row = vlValues->Row();
     mmoComments->setVisible(shown);
     if (!shown) {

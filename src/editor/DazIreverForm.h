@@ -72,6 +72,9 @@ public:
     // break), and its longest line: beyond them laying out the text freezes the window.
     static constexpr std::size_t kMemoMaxBytes = std::size_t{2} << 20;
     static constexpr std::size_t kMemoMaxLineBytes = std::size_t{256} << 10;
+    // The most lines of a section shown with its comments (commented-out settings and the
+    // comment pane).
+    static constexpr int kCommentsMaxLines = 20000;
 
     // Creates the window and runs FormCreate: options read, first document opened.
     explicit TfrmDazIrever(const TEditorEnvironment& environment);
@@ -243,6 +246,7 @@ private:
     // Whether the grid shows commented-out settings and the comment pane (layout kept, option
     // "Show comments" on).
     static bool ShowsComments();
+    bool SectionShowsComments(int index) const;
     int GridSectionIndex() const;
     const TSectionLayout& GridLayout(int index) const;
     bool IsCommentedRow(int row) const;
@@ -251,7 +255,7 @@ private:
     int GridRowOfLine(int line) const;
     int BodyLineOfRow(int row) const;
     int CommentedBodyLine(int row) const;
-    TStringList GridRows(const TStringList& lines) const;
+    TStringList GridRows(const TStringList& lines);
     void EnableEntryExecute();
     void DisableEntryExecute();
     void RefreshGridAt(int row);
@@ -363,6 +367,8 @@ private:
     // section, the body line (-1: above the header), at which document version).
     QPlainTextEdit* mmoComments = nullptr;
     int FCommentSection = -1;
+    // The grid shows commented-out settings among its rows.
+    bool FGridHasCommented = false;
     int FCommentBody = -1;
     std::uint64_t FCommentVersion = 0;
     // The grid's section told apart line by line, kept while the document is unchanged.

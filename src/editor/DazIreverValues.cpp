@@ -62,7 +62,7 @@ void TfrmDazIrever::RememberRow(int row) {
 // in order until a row is inserted): found without looking through the rows; -1 otherwise.
 int TfrmDazIrever::MirroredLine(int index, int row, std::string_view rowText) const {
     // Commented-out settings shown above the row are no lines of the section.
-    const int line = row - 1 - (ShowsComments() ? CommentedRowsBefore(row) : 0);
+    const int line = row - 1 - CommentedRowsBefore(row);
     if (line < 0 || line >= Doc().SectionLineCount(index)) return -1;
     return Doc().LineAt(index, line) == rowText ? line : -1;
 }
@@ -110,6 +110,7 @@ void TfrmDazIrever::FillValues(const TStringList& lines) {
 void TfrmDazIrever::ClearValues() {
     vlValues->ClearStrings();
     FGridHasSection = false;
+    FGridHasCommented = false;
     UpdateCommentPane();
 }
 

@@ -124,6 +124,23 @@ private slots:
         QCOMPARE(QString::fromStdString(ReadBytes(path)), QString::fromStdString(kPhp));
     }
 
+    // A section of very many lines shows without its comments: telling its whole text apart at
+    // every row would make moving through it slow.
+    void aSectionOfManyLinesShowsWithoutComments() {
+        std::string text = "[big]\r\n;off=1\r\n";
+        for (int i = 0; i <= TfrmDazIrever::kCommentsMaxLines; ++i)
+            text += "k" + std::to_string(i) + "=v\r\n";
+        text += "[small]\r\n;off=1\r\non=2\r\n";
+        TPaneDriver d;
+        d.Fixture.EditorFormat = false;
+        d.OpenText("big.ini", text);
+        QCOMPARE(d.Grid()->Strings().Count(), TfrmDazIrever::kCommentsMaxLines + 1);
+        QVERIFY(!CommentPane(d)->isVisible());
+        d.ClickSection(1);
+        QCOMPARE(d.Rows(), TLines({";off=1", "on=2"}));
+        QVERIFY(CommentPane(d)->isVisible());
+    }
+
     // "Show comments" off: no greyed rows and no pane; Enable Entry has nothing to act on.
     void withoutShowCommentsTheGridIsAsBefore() {
         TPaneDriver d;
