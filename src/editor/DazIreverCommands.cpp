@@ -339,49 +339,34 @@ QAction* TfrmDazIrever::Command(std::string_view id) const {
 
 // A standard edit command on the focused text control: the memo or a cell editor.
 void TfrmDazIrever::RunTextCommand(TTextCommand command) {
+    // The memo and the cell editor name these alike; only deleting the selection differs.
+    const auto run = [command](auto& control, auto deleteSelection) {
+        switch (command) {
+            case TTextCommand::Cut:
+                control.cut();
+                break;
+            case TTextCommand::Copy:
+                control.copy();
+                break;
+            case TTextCommand::Paste:
+                control.paste();
+                break;
+            case TTextCommand::SelectAll:
+                control.selectAll();
+                break;
+            case TTextCommand::Undo:
+                control.undo();
+                break;
+            case TTextCommand::Delete:
+                deleteSelection();
+                break;
+        }
+    };
     QWidget* control = FocusedTextControl();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        switch (command) {
-            case TTextCommand::Cut:
-                memo->cut();
-                break;
-            case TTextCommand::Copy:
-                memo->copy();
-                break;
-            case TTextCommand::Paste:
-                memo->paste();
-                break;
-            case TTextCommand::SelectAll:
-                memo->selectAll();
-                break;
-            case TTextCommand::Undo:
-                memo->undo();
-                break;
-            case TTextCommand::Delete:
-                memo->textCursor().removeSelectedText();
-                break;
-        }
+        run(*memo, [memo] { memo->textCursor().removeSelectedText(); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        switch (command) {
-            case TTextCommand::Cut:
-                edit->cut();
-                break;
-            case TTextCommand::Copy:
-                edit->copy();
-                break;
-            case TTextCommand::Paste:
-                edit->paste();
-                break;
-            case TTextCommand::SelectAll:
-                edit->selectAll();
-                break;
-            case TTextCommand::Undo:
-                edit->undo();
-                break;
-            case TTextCommand::Delete:
-                edit->del();
-                break;
-        }
+        run(*edit, [edit] { edit->del(); });
     }
     UpdateCommands();
 }
