@@ -381,7 +381,8 @@ void TfrmDazIrever::WriteBackMemo() {
             body += ToBytes(typedLines[i]);
         }
         if (!body.empty() && FMemoEndsWithBreak) body.append(lineEnd);
-        if (Doc().SectionText(index).substr(Doc().SectionLayout(index).BodyBegin) == body) return;
+        const TSectionLayout layout = Doc().SectionLayout(index);
+        if (std::string_view(layout.Text).substr(layout.BodyBegin) == body) return;
         {
             const TStepScope step(*this, TStepKind::RawText,
                                   QString("edit the raw text of [%1]").arg(StepName(section)));
