@@ -132,14 +132,19 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& state) {
-    const int shape = static_cast<int>(state.range(0));
-    TMemIniFile doc(Files().Path(shape));
+// Saves doc to the output file once an iteration.
+void SaveEachIteration(benchmark::State& state, int shape, TMemIniFile& doc) {
     doc.ChangePath(Files().Output(), false);
     for (auto _ : state)
         doc.Save();
     state.SetLabel(ShapeName(shape));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(doc.TextSize()));
+}
+
+void BM_Save(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    SaveEachIteration(state, shape, doc);
 }
 BENCHMARK(BM_Save)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 
@@ -152,6 +157,20 @@ void BM_SaveToText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(doc.TextSize()));
 }
 BENCHMARK(BM_SaveToText)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
+
+// A keep-layout save to a file: every section written as its stretch of the text read, and one
+// section (the middle one) rewritten line by line after an edit of one of its values.
+void BM_SaveKeepLayout(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    TMemIniFile doc(Files().Path(shape));
+    doc.SetKeepLayout(true);
+    const std::string section(doc.SectionName(doc.SectionCount() / 2));
+    TStringList keys;
+    doc.GetSectionKeys(section, keys);
+    if (keys.Count() > 0) doc.WriteString(section, keys[0], "edited");
+    SaveEachIteration(state, shape, doc);
+}
+BENCHMARK(BM_SaveKeepLayout)->Arg(Wide)->Arg(Deep)->Unit(benchmark::kMillisecond);
 
 // The reference for the edit session below: open and save, nothing else.
 void BM_LoadSave(benchmark::State& state) {

@@ -261,8 +261,9 @@ private:
     void ShareBuffers(TStringList& list) const;
     template <typename Sink>
     void Emit(Sink&& sink) const;
-    template <typename Sink>
-    void EmitLayout(Sink&& sink) const;
+    // Not a template: it lives in LayoutWriter.cpp and Render calls it from TextOutput.cpp. A
+    // call per piece, and an untouched section is one piece.
+    void EmitLayout(const std::function<void(std::string_view)>& sink) const;
     template <typename Sink>
     void Render(Sink&& sink) const;
 

@@ -1,0 +1,412 @@
+// Keep-layout writing: the text read written again with the model's changes worked in
+// (EmitLayout), a section's stretch of it (EmitStretch, EmitHeader, EmitBody), and the section
+// texts built on them (SectionText, SectionLayout, SetSectionText).
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "base/TextRules.h"
+#include "ini/DocumentJournal.h"
+#include "ini/MemIniFile.h"
+#include "ini/TextScan.h"
+
+using namespace IniText;
+
+namespace {
+
+// Follows the end of what has been written: whether it ends with a line end, and whether its
+// last complete line is blank (bytes of 0x20 or less only).
+class TWrittenTail {
+public:
+    void Note(std::string_view piece) {
+        if (piece.empty()) return;
+        FSize += piece.size();
+        std::size_t last = piece.size();
+        while (last > 0 && !IsBreak(piece[last - 1]))
+            --last;
+        if (last == 0) {  // no line end in this piece
+            for (std::size_t i = 0; i < piece.size() && FPartBlank; ++i)
+                FPartBlank = IsBlank(piece[i]);
+            FEndsWithBreak = false;
+            FEndsWithCr = false;
+            return;
+        }
+        const std::size_t brk = last - 1;  // the last line end (its last byte)
+        if (!(brk == 0 && piece[0] == '\n' && FEndsWithCr)) {
+            // The line that this break ends: back to the previous break or the piece's start.
+            std::size_t i = brk;
+            if (piece[i] == '\n' && i > 0 && piece[i - 1] == '\r') --i;
+            bool blank = true;
+            bool reachedStart = true;
+            while (i > 0) {
+                const char c = piece[i - 1];
+                if (IsBreak(c)) {
+                    reachedStart = false;
+                    break;
+                }
+                if (!IsBlank(c)) {
+                    blank = false;
+                    reachedStart = false;
+                    break;
+                }
+                --i;
+            }
+            FLastLineBlank = reachedStart ? FPartBlank : blank;
+        }
+        FPartBlank = true;
+        for (std::size_t i = last; i < piece.size() && FPartBlank; ++i)
+            FPartBlank = IsBlank(piece[i]);
+        FEndsWithBreak = last == piece.size();
+        FEndsWithCr = piece.back() == '\r';
+    }
+
+    std::uint64_t Size() const { return FSize; }
+    bool EndsWithBreak() const { return FEndsWithBreak; }
+    bool EndsWithBlankLine() const { return FEndsWithBreak && FLastLineBlank; }
+
+private:
+    std::uint64_t FSize = 0;
+    bool FEndsWithBreak = false;
+    bool FEndsWithCr = false;
+    bool FLastLineBlank = false;
+    bool FPartBlank = true;  // the bytes after the last line end are all blanks
+};
+
+// One line of the text read: [Begin, ContentEnd) its bytes, [ContentEnd, End) its line end.
+struct TRawLine {
+    const char* Begin;
+    const char* ContentEnd;
+    const char* End;
+    std::string_view Break() const {
+        return {ContentEnd, static_cast<std::size_t>(End - ContentEnd)};
+    }
+};
+
+// The blanks a line puts around its content and its first "=".
+struct TLineStyle {
+    std::string_view Indent;
+    std::string_view BeforeEquals;
+    std::string_view AfterEquals;
+};
+
+// A stored line split as the reader splits it: its trimmed bytes, and for a line with "=" the
+// trimmed name and value.
+struct TRawParts {
+    const char* First;
+    const char* Last;
+    const char* Equals = nullptr;
+    const char* NameEnd = nullptr;
+    const char* ValueStart = nullptr;
+};
+
+TRawParts SplitRawLine(const TRawLine& line) {
+    TRawParts parts{line.Begin, line.ContentEnd};
+    while (parts.First < parts.Last && IsBlank(*parts.First))
+        ++parts.First;
+    while (parts.Last > parts.First && IsBlank(parts.Last[-1]))
+        --parts.Last;
+    parts.Equals = static_cast<const char*>(
+        std::memchr(parts.First, '=', static_cast<std::size_t>(parts.Last - parts.First)));
+    if (parts.Equals) {
+        parts.NameEnd = parts.Equals;
+        while (parts.NameEnd > parts.First && IsBlank(parts.NameEnd[-1]))
+            --parts.NameEnd;
+        parts.ValueStart = parts.Equals + 1;
+        while (parts.ValueStart < parts.Last && IsBlank(*parts.ValueStart))
+            ++parts.ValueStart;
+    }
+    return parts;
+}
+
+std::string_view Span(const char* from, const char* to) {
+    return {from, static_cast<std::size_t>(to - from)};
+}
+
+// Whether the stored text is what the raw line reads as.
+bool ReadsAs(const TRawParts& parts, std::string_view text) {
+    if (!parts.Equals) return text == Span(parts.First, parts.Last);
+    const std::string_view name = Span(parts.First, parts.NameEnd);
+    const std::string_view value = Span(parts.ValueStart, parts.Last);
+    return text.size() == name.size() + 1 + value.size() && text.starts_with(name) &&
+           text[name.size()] == '=' && text.substr(name.size() + 1) == value;
+}
+
+TLineStyle StyleOf(const TRawLine& line, const TRawParts& parts) {
+    return {Span(line.Begin, parts.First), Span(parts.NameEnd, parts.Equals),
+            Span(parts.Equals + 1, parts.ValueStart)};
+}
+
+// Whether blanks around the first "=" and before the line leave its reading unchanged: not for
+// a text with a line break in it, nor for one that reads as a section header.
+bool TakesStyle(std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) return false;
+    const std::string_view trimmed = TrimBlanks(text);
+    return !(trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']');
+}
+
+template <typename Sink>
+void WriteStyled(Sink& sink, const TLineStyle* style, std::string_view text,
+                 std::string_view lineEnd) {
+    const std::size_t eq = text.find('=');
+    if (style && eq != std::string_view::npos && TakesStyle(text)) {
+        sink(style->Indent);
+        sink(text.substr(0, eq));
+        sink(style->BeforeEquals);
+        sink(std::string_view("="));
+        sink(style->AfterEquals);
+        sink(text.substr(eq + 1));
+    } else {
+        sink(text);
+    }
+    sink(lineEnd);
+}
+}  // namespace
+
+bool TMemIniFile::SetApart(std::size_t s) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    return origin.Start == TSectionOrigin::kMade || (origin.Start == 0 && FTexts[origin.Text].Made);
+}
+
+// The header line of section s as it stands, or with the new name of a renamed section between
+// its brackets (the blanks and line end around them kept); "[name]" for a section an edit added.
+template <typename Put>
+void TMemIniFile::EmitHeader(std::size_t s, Put&& put) const {
+    const std::string_view name = FSectionNames.FItems[s].View();
+    const TSectionOrigin& origin = FOrigins[s];
+    if (origin.Start == TSectionOrigin::kMade) {
+        put(std::string_view("["));
+        put(name);
+        put(std::string_view("]"));
+        put(FLineEnd);
+        return;
+    }
+    const THeaderSpan header = HeaderOf(origin);
+    const auto size = static_cast<std::size_t>(header.ContentEnd - header.Begin);
+    const char* const open = static_cast<const char*>(std::memchr(header.Begin, '[', size));
+    const char* close = header.ContentEnd;
+    while (close > header.Begin && close[-1] != ']')
+        --close;
+    const bool asRead = !name.empty() && name.data() >= header.Begin &&
+                        name.data() + name.size() <= header.ContentEnd;
+    if (asRead || open == nullptr || close - 1 <= open ||
+        TrimBlanks(std::string_view(open + 1, static_cast<std::size_t>(close - 1 - (open + 1)))) ==
+            name) {
+        put(Span(header.Begin, header.End));
+        return;
+    }
+    put(Span(header.Begin, open + 1));
+    put(name);
+    put(Span(close - 1, header.End));
+}
+
+// The body of section s, read in or added by an edit, with the model's changes worked in:
+// unchanged lines, comments and blank lines as they were; a replaced line with its own spacing
+// and line end; new lines after the section's last stored line, spaced like its last entry; a
+// deleted line left out. mark(kind, line) comes before each physical line: Blank, Comment, or
+// Entry or Bare with the line's index.
+template <typename Put, typename Mark>
+void TMemIniFile::EmitBody(std::size_t s, Put&& put, Mark&& mark) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    const std::vector<TListText>& lines = FSectionLines[s]->FItems;
+    const auto kindOf = [](std::string_view line) {
+        return line.find('=') == std::string_view::npos ? TLayoutKind::Bare : TLayoutKind::Entry;
+    };
+    if (origin.Start == TSectionOrigin::kMade) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            mark(kindOf(lines[i].View()), static_cast<int>(i));
+            put(lines[i].View());
+            put(FLineEnd);
+        }
+        return;
+    }
+    const std::uint32_t kept = origin.KeptCount();
+    std::optional<TLineStyle> style;
+    const auto putAdded = [&](bool afterBreakless) {
+        if (afterBreakless) put(FLineEnd);
+        for (std::size_t i = kept; i < lines.size(); ++i) {
+            mark(kindOf(lines[i].View()), static_cast<int>(i));
+            WriteStyled(put, style ? &*style : nullptr, lines[i].View(), FLineEnd);
+        }
+    };
+    const THeaderSpan header = HeaderOf(origin);
+    const char* const end = FTexts[origin.Text].Bytes->Data.get() + origin.End;
+    if (kept == 0 && lines.size() > 0) putAdded(header.End == header.ContentEnd);
+    TLineBreakFinder breaks(header.End, end);
+    std::uint32_t number = 0;  // of the next stored line among the lines read
+    std::uint32_t next = 0;    // the next kept line in the model
+    for (const char* p = header.End; p < end;) {
+        const char* const contentEnd = breaks.Next(p);
+        const TRawLine line{p, contentEnd, PastBreak(contentEnd, end)};
+        p = line.End;
+        const TRawParts parts = SplitRawLine(line);
+        if (parts.First == parts.Last || IsCommentStart(*parts.First, FHashComments)) {
+            mark(parts.First == parts.Last ? TLayoutKind::Blank : TLayoutKind::Comment, -1);
+            put(Span(line.Begin, line.End));
+            continue;
+        }
+        if (next < kept && origin.KeptLine(next) == number) {
+            const std::string_view stored = lines[next].View();
+            mark(kindOf(stored), static_cast<int>(next));
+            const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
+            if (ReadsAs(parts, stored)) {
+                put(Span(line.Begin, line.End));
+            } else {
+                WriteStyled(put, parts.Equals ? &own : nullptr, stored, line.Break());
+            }
+            if (parts.Equals) style = own;
+            ++next;
+            if (next == kept && lines.size() > kept) putAdded(line.End == line.ContentEnd);
+        }
+        ++number;
+    }
+}
+
+// The stretch of section s: a section from a text that no edit touched (or not even read in) as
+// it stands in that text, but for the header of a section renamed; else header and body.
+template <typename Put>
+void TMemIniFile::EmitStretch(std::size_t s, Put&& put) const {
+    const TSectionOrigin& origin = FOrigins[s];
+    const auto noMark = [](TLayoutKind, int) {};
+    if (origin.Start == TSectionOrigin::kMade) {
+        EmitHeader(s, put);
+        EmitBody(s, put, noMark);
+        return;
+    }
+    const char* const text = FTexts[origin.Text].Bytes->Data.get();
+    const char* const textEnd = text + FTexts[origin.Text].Bytes->Size;
+    const char* const begin = text + origin.Start;
+    const char* const end = text + origin.End;
+    // Whether a section read from a text is still as read: no line deleted or added, and each
+    // line the text the reader stored (the only borrowed texts in the document; edits store
+    // texts of their own), those in its text in order within the section's stretch. Such a
+    // section is written as its stretch of the text, without looking at its lines.
+    const auto untouched = [&](const std::vector<TListText>& lines) {
+        if (origin.Kept || lines.size() != origin.Read) return false;
+        const char* previous = begin;
+        for (const TListText& line : lines) {
+            const std::string_view view = line.View();
+            if (view.empty() || line.Owned()) return false;
+            if (view.data() >= text && view.data() < textEnd) {
+                if (view.data() < previous || view.data() + view.size() > end) return false;
+                previous = view.data() + view.size();
+            }
+        }
+        return true;
+    };
+    const THashedStringList* const lines = FSectionLines[s].get();
+    if (lines && !untouched(lines->FItems)) {
+        EmitHeader(s, put);
+        EmitBody(s, put, noMark);
+        return;
+    }
+    // The name's bytes are the header's own (the quick answer for a section not renamed).
+    const std::string_view name = FSectionNames.FItems[s].View();
+    if (!name.empty() && name.data() >= begin && name.data() + name.size() <= end) {
+        put(Span(begin, end));
+        return;
+    }
+    EmitHeader(s, put);
+    put(Span(HeaderOf(origin).End, end));
+}
+
+// Writes the text read with the model's changes worked in: the text before the first section,
+// then each section's stretch (EmitStretch); an erased section's whole stretch left out; a
+// section an edit added set apart from what precedes it by a blank line; a line end put between
+// a stretch that ends without one and the next.
+void TMemIniFile::EmitLayout(const std::function<void(std::string_view)>& sink) const {
+    TWrittenTail tail;
+    const auto put = [&](std::string_view piece) {
+        if (piece.empty()) return;
+        tail.Note(piece);
+        sink(piece);
+    };
+    put(Prologue());
+    const std::uint64_t markSize = FEncoding == TFileEncoding::Utf8Bom ? kByteOrderMark.size() : 0;
+    for (std::size_t s = 0; s < FOrigins.size(); ++s) {
+        if (tail.Size() > markSize) {
+            if (!tail.EndsWithBreak()) put(FLineEnd);
+            if (SetApart(s) && !tail.EndsWithBlankLine()) put(FLineEnd);
+        }
+        EmitStretch(s, put);
+    }
+}
+
+std::string TMemIniFile::SectionText(int index) const {
+    FSectionNames.CheckIndex(index);
+    std::string text;
+    EmitStretch(static_cast<std::size_t>(index),
+                [&text](std::string_view piece) { text.append(piece); });
+    return text;
+}
+
+TSectionLayout TMemIniFile::SectionLayout(int index) const {
+    Lines(index);
+    const auto s = static_cast<std::size_t>(index);
+    TSectionLayout layout;
+    const auto put = [&layout](std::string_view piece) { layout.Text.append(piece); };
+    EmitHeader(s, put);
+    layout.BodyBegin = layout.Text.size();
+    EmitBody(s, put, [&layout](TLayoutKind kind, int line) {
+        layout.Lines.push_back({kind, line, layout.Text.size(), 0});
+    });
+    const std::string_view text = layout.Text;
+    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
+        TLayoutLine& line = layout.Lines[i];
+        std::size_t end = i + 1 < layout.Lines.size() ? layout.Lines[i + 1].Begin : text.size();
+        if (end - line.Begin >= 2 && text[end - 2] == '\r' && text[end - 1] == '\n') {
+            end -= 2;
+        } else if (end > line.Begin && IsBreak(text[end - 1])) {
+            --end;
+        }
+        line.Size = end - line.Begin;
+        if (line.Kind == TLayoutKind::Comment &&
+            ReadCommentedEntry(layout.LineText(i), FHashComments)) {
+            line.Kind = TLayoutKind::CommentedEntry;
+        }
+    }
+    return layout;
+}
+
+void TMemIniFile::SetSectionText(int index, std::string_view body) {
+    FSectionNames.CheckIndex(index);
+    const auto s = static_cast<std::size_t>(index);
+    std::string bytes;
+    EmitHeader(s, [&bytes](std::string_view piece) { bytes.append(piece); });
+    if (!body.empty() && (bytes.empty() || !IsBreak(bytes.back()))) bytes.append(FLineEnd);
+    const std::uint64_t headerSize = bytes.size();
+    bytes.append(body);
+    if (bytes == SectionText(index)) return;
+    const std::uint32_t t = AddText(std::move(bytes), headerSize, SetApart(s));
+    const TFileBytes& text = *FTexts[t].Bytes;
+    const char* const base = text.Data.get();
+    // Header lines in the body start sections of their own, each up to the next one.
+    std::vector<std::pair<std::uint64_t, std::string_view>> headers;
+    ScanHeaders(base + headerSize, base + text.Size,
+                [&](const char* lineStart, std::string_view name) {
+                    headers.emplace_back(static_cast<std::uint64_t>(lineStart - base), name);
+                });
+    if (!headers.empty()) FSectionNames.AdoptBuffer(FTexts[t].Bytes);
+    const auto originAt = [&](std::uint64_t start, std::size_t following) {
+        TSectionOrigin origin;
+        origin.Start = start;
+        origin.End = following < headers.size() ? headers[following].first : text.Size;
+        origin.Text = t;
+        return origin;
+    };
+    TListText name;
+    std::unique_ptr<THashedStringList> lines;
+    TSectionOrigin origin;
+    TakeSection(index, name, lines, origin);
+    TListText same = name.Clone();
+    if (FJournal)
+        FJournal->SectionRemoved(index, std::move(name), std::move(lines), std::move(origin));
+    InsertSectionAt(index, std::move(same), nullptr, originAt(0, 0));
+    if (FJournal) FJournal->SectionAdded(index);
+    for (std::size_t k = 0; k < headers.size(); ++k) {
+        const int at = index + 1 + static_cast<int>(k);
+        const std::string_view typed = headers[k].second;
+        InsertSectionAt(at, TListText::Borrow(typed.data(), typed.size()), nullptr,
+                        originAt(headers[k].first, k + 1));
+        if (FJournal) FJournal->SectionAdded(at);
+    }
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The scans of an INI text that reading a document, writing it and handing out its sections
+// share (MemIniFileRead.cpp, LayoutWriter.cpp, TextOutput.cpp, MemIniFile.cpp): line ends,
+// the lines a section keeps, and the section header lines. For the engine's own files only.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "base/TextRules.h"
+
+namespace IniText {
+
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+inline bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
+
+inline bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The next CR or LF at or after from; end when there is none. Each byte is searched with memchr
+// and its position cached until the scan passes it, so the whole text is scanned once per byte.
+class TLineBreakFinder {
+public:
+    TLineBreakFinder(const char* begin, const char* end)
+        : FEnd(end), FCr(Find(begin, '\r')), FLf(Find(begin, '\n')) {}
+
+    const char* Next(const char* from) {
+        if (FCr < from) FCr = Find(from, '\r');
+        if (FLf < from) FLf = Find(from, '\n');
+        return std::min(FCr, FLf);
+    }
+
+private:
+    const char* Find(const char* from, char byte) const {
+        const void* hit = std::memchr(from, byte, static_cast<std::size_t>(FEnd - from));
+        return hit ? static_cast<const char*>(hit) : FEnd;
+    }
+
+    const char* FEnd;
+    const char* FCr;
+    const char* FLf;
+};
+
+// Whether a line whose first byte (after blanks) is first is a comment.
+inline bool IsCommentStart(char first, bool hashComments) {
+    return first == ';' || (hashComments && first == '#');
+}
+
+// Past the line end that starts at lineEnd (CR LF, CR or LF); end stays end.
+inline const char* PastBreak(const char* lineEnd, const char* end) {
+    if (lineEnd == end) return end;
+    return lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+}
+
+// A line that the reader keeps: its bytes without the blanks around them, [First, Last). A line
+// with blanks around its first "=" is kept as name + "=" + value: NameEnd and ValueStart mark
+// them; they are null for a line kept as it stands.
+struct TStoredLine {
+    const char* First;
+    const char* Last;
+    const char* NameEnd = nullptr;
+    const char* ValueStart = nullptr;
+
+    bool Joined() const { return NameEnd != nullptr; }
+    std::string_view Name() const { return {First, static_cast<std::size_t>(NameEnd - First)}; }
+    std::string_view Value() const {
+        return {ValueStart, static_cast<std::size_t>(Last - ValueStart)};
+    }
+    std::string_view Bytes() const { return {First, static_cast<std::size_t>(Last - First)}; }
+};
+
+// Calls take(line) for each line of the body of a section that the reader keeps: every line but
+// blank ones and comments (";" first, or "#" with hash comments on).
+template <typename Take>
+void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
+    const char* const to = body.data() + body.size();
+    TLineBreakFinder breaks(body.data(), to);
+    const char* p = body.data();
+    while (p < to) {
+        const char* const lineEnd = breaks.Next(p);
+        TStoredLine line{p, lineEnd};
+        p = PastBreak(lineEnd, to);
+        while (line.First < line.Last && IsBlank(*line.First))
+            ++line.First;
+        while (line.Last > line.First && IsBlank(line.Last[-1]))
+            --line.Last;
+        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
+        const char* const eq = static_cast<const char*>(
+            std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
+        if (eq) {
+            const char* nameEnd = eq;
+            while (nameEnd > line.First && IsBlank(nameEnd[-1]))
+                --nameEnd;
+            const char* valueStart = eq + 1;
+            while (valueStart < line.Last && IsBlank(*valueStart))
+                ++valueStart;
+            if (nameEnd != eq || valueStart != eq + 1) {
+                line.NameEnd = nameEnd;
+                line.ValueStart = valueStart;
+            }
+        }
+        take(line);
+    }
+}
+
+// Calls header(lineStart, name) for each section header line of [p, end), p at a line's start:
+// lines whose bytes, without the blanks around them, begin with "[" and end with "]". Only lines
+// with a "[" are looked at, so the scan keeps memchr's pace.
+template <typename Header>
+void ScanHeaders(const char* p, const char* end, Header&& header) {
+    const auto nextBracket = [end](const char* from) {
+        return static_cast<const char*>(
+            std::memchr(from, '[', static_cast<std::size_t>(end - from)));
+    };
+    TLineBreakFinder breaks(p, end);
+    const char* q = nextBracket(p);
+    while (q) {
+        // Only blanks may stand between the line's start and its "[". Each blank is passed over
+        // by one "[" at most (the next "[" stops at this one), so the scan stays linear.
+        const char* lineStart = q;
+        while (lineStart > p && IsBlank(lineStart[-1]) && !IsBreak(lineStart[-1]))
+            --lineStart;
+        if (lineStart > p && !IsBreak(lineStart[-1])) {
+            q = nextBracket(q + 1);
+            continue;
+        }
+        const char* const lineEnd = breaks.Next(q);
+        const char* last = lineEnd;
+        while (last > q && IsBlank(last[-1]))
+            --last;
+        if (last - q >= 2 && last[-1] == ']') {
+            header(lineStart,
+                   TrimBlanks(std::string_view(q + 1, static_cast<std::size_t>(last - q - 2))));
+        }
+        // No other "[" of this line starts it.
+        q = lineEnd == end ? nullptr : nextBracket(lineEnd);
+    }
+}
+
+}  // namespace IniText
