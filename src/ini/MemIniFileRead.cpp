@@ -1,7 +1,5 @@
 // Reading a document: the file or text taken in, its section headers found (Parse), and a
 // section's lines read in from the text at its first use (Lines, Body, Join).
-#include <cerrno>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -16,13 +14,13 @@ using namespace IniText;
 
 void TMemIniFile::LoadFile() {
     TFileBytes bytes;
-    errno = 0;  // ReadWholeFile leaves the reason of a failure in errno
-    switch (ReadWholeFile(FPath, bytes)) {
+    int error = 0;
+    switch (ReadWholeFile(FPath, bytes, &error)) {
         case TReadResult::Missing:
             Clear();
             return;
         case TReadResult::CannotOpen:
-            throw EFOpenError(FPath, errno);
+            throw EFOpenError(FPath, error);
         case TReadResult::Ok:
             break;
     }

@@ -1,8 +1,6 @@
 // The bytes a save writes: the editor's format (Emit) or the kept layout (LayoutWriter.cpp),
 // in UTF-8 or single-byte text as read, or encoded back to UTF-16 on the way out (Render); and
 // the members that hand them out or write them (TextSize, WriteText, SaveToText, Save).
-#include <cerrno>
-
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextScan.h"
@@ -123,11 +121,13 @@ std::string TMemIniFile::SaveToText() const {
 }
 
 void TMemIniFile::Save() {
-    errno = 0;  // ReplaceFileContent leaves the reason of a failure in errno
-    const TWriteResult result = ReplaceFileContent(FPath, TextSize(), [this](TOutputBuffer& out) {
-        Render([&out](std::string_view piece) { out.Append(piece); });
-    });
-    const int error = errno;
+    int error = 0;
+    const TWriteResult result = ReplaceFileContent(
+        FPath, TextSize(),
+        [this](TOutputBuffer& out) {
+            Render([&out](std::string_view piece) { out.Append(piece); });
+        },
+        &error);
     switch (result) {
         case TWriteResult::Ok:
             return;

@@ -134,10 +134,13 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
     return result;
 }
 
-// Puts the old bytes back after a failed in-place write.
+TReadResult ReadFile(const std::string& path, TFileBytes& bytes);
+
+// Puts the old bytes back after a failed in-place write. The copy is read with ReadFile, as
+// ReadWholeFile would clear errno, the reason that ReplaceFileContent reports.
 bool RestoreFrom(const std::string& copyPath, int fd, const struct stat& st) {
     TFileBytes old;
-    if (ReadWholeFile(copyPath, old) != TReadResult::Ok ||
+    if (ReadFile(copyPath, old) != TReadResult::Ok ||
         old.Size != static_cast<std::uint64_t>(st.st_size)) {
         return false;
     }
@@ -204,7 +207,10 @@ bool FileExists(const std::string& path) {
     return !IsMissingError(errno);
 }
 
-TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
+namespace {
+
+// ReadWholeFile without its report of the reason; errno is left as the calls made set it.
+TReadResult ReadFile(const std::string& path, TFileBytes& bytes) {
     if (path.empty()) return TReadResult::Missing;
     // A link that the protected-symlinks rule forbids is refused as the kernel refuses it.
     std::string target;
@@ -226,6 +232,16 @@ TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes) {
     if (flags >= 0) (void)::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     const std::size_t expected = static_cast<std::size_t>(st.st_size);
     return ReadAll(fd.Get(), expected, bytes) ? TReadResult::Ok : TReadResult::CannotOpen;
+}
+
+}  // namespace
+
+TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes, int* error) {
+    // The failing call leaves its reason in errno; it is handed on before anything else runs.
+    errno = 0;
+    const TReadResult result = ReadFile(path, bytes);
+    if (error != nullptr) *error = result == TReadResult::Ok ? 0 : errno;
+    return result;
 }
 
 // ---- TOutputBuffer -------------------------------------------------------------------------
@@ -284,8 +300,10 @@ bool TOutputBuffer::Flush() {
 
 // ---- Safe replacement ----------------------------------------------------------------------
 
-TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
-                                const std::function<void(TOutputBuffer&)>& produce) {
+namespace {
+
+TWriteResult Replace(const std::string& path, std::uint64_t size,
+                     const std::function<void(TOutputBuffer&)>& produce) {
     IgnoreFileSizeSignal();
     std::string target;
     if (path.empty()) errno = ENOENT;
@@ -354,6 +372,17 @@ TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
     }
     SyncFolder(DirectoryOf(target));
     return TWriteResult::Ok;
+}
+
+}  // namespace
+
+TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
+                                const std::function<void(TOutputBuffer&)>& produce, int* error) {
+    // The failing call leaves its reason in errno; it is handed on before anything else runs.
+    errno = 0;
+    const TWriteResult result = Replace(path, size, produce);
+    if (error != nullptr) *error = result == TWriteResult::Ok ? 0 : errno;
+    return result;
 }
 
 // ---- Backup --------------------------------------------------------------------------------

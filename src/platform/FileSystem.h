@@ -37,7 +37,9 @@ enum class TReadResult { Ok, Missing, CannotOpen };
 // folder. CannotOpen: every other failure to open or read it (no access, a loop of links, a
 // name too long), and anything but a regular file (a pipe, a device or a socket is refused at
 // once, without opening it): never an empty document, so that nothing is written over the file.
-TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes);
+// When error is given it receives the errno value behind a failure (0 when none is known, and
+// 0 on success), for messages.
+TReadResult ReadWholeFile(const std::string& path, TFileBytes& bytes, int* error = nullptr);
 
 // The stages of a save at which tests may stop the process.
 enum class TSavePoint {
@@ -99,9 +101,11 @@ enum class TWriteResult { Ok, CannotCreate, WriteFailed };
 //   CannotCreate: missing folder, target is a folder, read-only file or folder, no access, a
 //   link that may not be followed, no place for a recovery copy.
 //   WriteFailed: a write fell short (disk full, file-size limit) or could not be flushed.
-// On a failure errno holds its reason (the failing call's, EISDIR for a folder), for messages.
+// When error is given it receives the reason of a failure (the failing call's errno value,
+// EISDIR for a folder, 0 when none is known; 0 on success), for messages.
 TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
-                                const std::function<void(TOutputBuffer&)>& produce);
+                                const std::function<void(TOutputBuffer&)>& produce,
+                                int* error = nullptr);
 
 // Gives the file at path a second name, backupPath, holding its current content, without ever
 // replacing an existing entry of that name and without moving the original away. A hard link
