@@ -27,7 +27,7 @@
 #include "editor/ValueListEditor.h"
 #include "ini/MemIniFile.h"
 #include "platform/Trace.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/Shell.h"
 #include "settings/Options.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"

@@ -31,7 +31,7 @@
 #include "editor/ValueListEditor.h"
 #include "editor/WindowDriver.h"  // from tests/: drives the window as a user does
 #include "platform/Trace.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/Shell.h"
 #include "settings/Options.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"

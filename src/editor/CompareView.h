@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ini/DocumentDiff.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 class QLabel;
 class QPushButton;

@@ -15,9 +15,9 @@
 
 #include "editor/DazIreverForm.h"
 #include "editor/ValueListEditor.h"
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
-#include "platformqt/FormStyle.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FormStyle.h"
 #include "resources/Images.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/SectionLayout.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 #include "settings/Options.h"
 
 bool TfrmDazIrever::ShowsComments() {

@@ -11,8 +11,8 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/MemIniFile.h"
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
 #include "settings/Options.h"
 
 void TfrmDazIrever::mniCompareClick() {

@@ -28,8 +28,8 @@
 #include "platform/FileSystem.h"
 #include "platform/PathRules.h"
 #include "platform/RecoveryCopy.h"
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
 

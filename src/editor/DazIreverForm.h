@@ -26,7 +26,7 @@
 #include "ini/MemIniFile.h"
 #include "ini/StringList.h"
 #include "platform/FileStamp.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 #include "search/Replace.h"
 #include "search/SearchCursor.h"
 #include "search/SearchFlags.h"

@@ -8,7 +8,7 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "forms/FindReplaceForm.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 #include "search/TextPattern.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "editor/DazIreverForm.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
 
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);

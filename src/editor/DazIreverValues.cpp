@@ -13,7 +13,7 @@
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/SectionLayout.h"
-#include "platformqt/Application.h"
+#include "platform/qt/Application.h"
 #include "settings/Options.h"
 
 // ---- The grid --------------------------------------------------------------------------------

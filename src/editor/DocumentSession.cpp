@@ -7,7 +7,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryCopy.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 #include "settings/Options.h"
 
 namespace {

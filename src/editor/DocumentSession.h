@@ -13,7 +13,7 @@
 
 #include "ini/MemIniFile.h"
 #include "platform/FileStamp.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 class IDialogs;
 

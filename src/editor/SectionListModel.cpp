@@ -1,7 +1,7 @@
 #include "editor/SectionListModel.h"
 
 #include "base/Errors.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 

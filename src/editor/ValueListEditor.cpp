@@ -15,7 +15,7 @@
 #include "editor/ReportView.h"
 #include "editor/ValueListModel.h"
 #include "ini/WordRules.h"
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 
 const QString TValueListEditor::EqualsInKeyMessage =
     QStringLiteral("Key may not contain equals sign (\"=\")");

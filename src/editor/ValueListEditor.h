@@ -29,7 +29,7 @@
 #include <string_view>
 
 #include "ini/StringList.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 class IDialogs;
 class QMenu;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "ini/StringList.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 class TValueListModel final : public QAbstractTableModel {
     Q_OBJECT

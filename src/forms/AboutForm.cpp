@@ -8,8 +8,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "platformqt/FormStyle.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/FormStyle.h"
+#include "platform/qt/Shell.h"
 #include "resources/Images.h"
 
 namespace {

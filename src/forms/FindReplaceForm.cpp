@@ -11,9 +11,9 @@
 #include <iterator>
 #include <limits>
 
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
-#include "platformqt/FormStyle.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FormStyle.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 #include "search/SearchFlags.h"
 
 class IDialogs;

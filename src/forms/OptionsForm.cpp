@@ -23,9 +23,9 @@
 
 #include "base/TextRules.h"
 #include "ini/NumberText.h"
-#include "platformqt/Application.h"
-#include "platformqt/Dialogs.h"
-#include "platformqt/FormStyle.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FormStyle.h"
 #include "settings/Association.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ini/StringList.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 class IDialogs;
 class QAbstractSpinBox;

@@ -10,7 +10,7 @@
 
 #include "editor/DazIreverForm.h"
 #include "platform/Trace.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/Shell.h"
 #include "settings/Association.h"
 #include "settings/Options.h"
 #include "support/RecordingShell.h"

@@ -14,7 +14,7 @@
 #include "FileWrites.h"
 #include "WindowDriver.h"
 #include "ini/MemIniFile.h"
-#include "platformqt/Application.h"
+#include "platform/qt/Application.h"
 
 Q_DECLARE_METATYPE(TMsgResult)
 

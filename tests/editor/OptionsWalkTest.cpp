@@ -20,7 +20,7 @@
 #include "WindowDriver.h"
 #include "base/TextRules.h"
 #include "editor/ValueListEditor.h"
-#include "platformqt/Application.h"
+#include "platform/qt/Application.h"
 #include "support/ListEntries.h"
 #include "support/RegistryStoreFile.h"
 

@@ -5,8 +5,8 @@
 #include <QtWidgets>
 
 #include "forms/AboutForm.h"
-#include "platformqt/FormStyle.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/FormStyle.h"
+#include "platform/qt/Shell.h"
 #include "support/RecordingShell.h"
 #include "support/ScriptedDialogs.h"
 

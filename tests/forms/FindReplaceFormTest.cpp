@@ -7,8 +7,8 @@
 #include <string>
 
 #include "forms/FindReplaceForm.h"
-#include "platformqt/Application.h"
-#include "platformqt/FormStyle.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/FormStyle.h"
 #include "search/SearchFlags.h"
 #include "support/ScriptedDialogs.h"
 

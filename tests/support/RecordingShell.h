@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platformqt/Shell.h"
+#include "platform/qt/Shell.h"
 
 class TRecordingShell final : public IShell {
 public:

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 
 enum class TDialogKind { MessageBox, OpenFileName, SaveFileName, ChooseFont, ShowModal, ShowError };
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "PlatformTests.h"
-#include "platformqt/Application.h"
-#include "platformqt/QtTrace.h"
+#include "platform/qt/Application.h"
+#include "platform/qt/QtTrace.h"
 #include "support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,10 @@
-#include "platformqt/Application.h"
+#include "platform/qt/Application.h"
 
 #include <QFileInfo>
 
 #include "base/Errors.h"
-#include "platformqt/Dialogs.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/TextCodec.h"
 
 std::string ErrorBoxText(std::string_view message) {
     std::string text(message);

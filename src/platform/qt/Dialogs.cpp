@@ -1,4 +1,4 @@
-#include "platformqt/Dialogs.h"
+#include "platform/qt/Dialogs.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 IDialogs::~IDialogs() = default;
 

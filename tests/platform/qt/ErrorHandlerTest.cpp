@@ -10,7 +10,7 @@
 #include "PlatformTests.h"
 #include "base/Errors.h"
 #include "platform/Registry.h"
-#include "platformqt/Application.h"
+#include "platform/qt/Application.h"
 #include "support/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(std::string)

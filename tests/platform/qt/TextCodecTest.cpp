@@ -6,7 +6,7 @@
 #include <string>
 
 #include "PlatformTests.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(TTextMode)

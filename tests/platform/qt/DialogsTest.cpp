@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "PlatformTests.h"
-#include "platformqt/Dialogs.h"
-#include "platformqt/FormStyle.h"
-#include "platformqt/TextCodec.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/FormStyle.h"
+#include "platform/qt/TextCodec.h"
 #include "support/ScriptedDialogs.h"
 
 Q_DECLARE_METATYPE(TMsgButtons)

@@ -1,4 +1,4 @@
-#include "platformqt/FormStyle.h"
+#include "platform/qt/FormStyle.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

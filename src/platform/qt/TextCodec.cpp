@@ -1,4 +1,4 @@
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 #include "base/CodePage.h"
 

@@ -1,4 +1,4 @@
-#include "platformqt/Shell.h"
+#include "platform/qt/Shell.h"
 
 #include <QByteArray>
 #include <QDesktopServices>

@@ -13,8 +13,8 @@
 
 #include "PlatformTests.h"
 #include "platform/Trace.h"
-#include "platformqt/QtTrace.h"
-#include "platformqt/Shell.h"
+#include "platform/qt/QtTrace.h"
+#include "platform/qt/Shell.h"
 #include "support/RecordingShell.h"
 #include "support/RecordingTraceSink.h"
 

@@ -1,6 +1,6 @@
-#include "platformqt/QtTrace.h"
+#include "platform/qt/QtTrace.h"
 
-#include "platformqt/TextCodec.h"
+#include "platform/qt/TextCodec.h"
 
 Q_LOGGING_CATEGORY(lcDazTrace, "dazirever.trace", QtWarningMsg)
 
