@@ -183,20 +183,11 @@ bool TfrmDazIrever::DeleteCommentedRow(int row) {
     const int index = GridSectionIndex();
     const int body = BodyLineOfRow(row);
     if (index < 0 || body < 0) return false;
-    const TSectionLayout& layout = GridLayout(index);
-    const std::string_view text = layout.Text;
-    const std::size_t begin = layout.Lines[static_cast<std::size_t>(body)].Begin;
-    const std::size_t end = static_cast<std::size_t>(body) + 1 < layout.Lines.size()
-                                ? layout.Lines[static_cast<std::size_t>(body) + 1].Begin
-                                : text.size();
-    std::string newBody(text.substr(layout.BodyBegin, begin - layout.BodyBegin));
-    newBody.append(text.substr(end));
     const TStepScope step(*this, TStepKind::Entry,
                           QString("delete entry [%1] in [%2]")
                               .arg(StepName(vlValues->Keys(row)), StepName(FGridSection)),
                           row);
-    Doc().SetSectionText(index, newBody);
-    return true;
+    return Doc().DeleteCommentedEntry(index, body);
 }
 
 // ---- The comment pane ------------------------------------------------------------------------

@@ -449,7 +449,7 @@ std::string TfrmDazIrever::ToBytes(const QString& text) const {
 }
 
 QString TfrmDazIrever::PathToDisplay(const std::string& path) const {
-    return ::ToDisplay(path, DetectTextMode(path));
+    return FSession->PathToDisplay(path);
 }
 
 // ---- Window events ---------------------------------------------------------------------------

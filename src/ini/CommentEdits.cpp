@@ -302,3 +302,19 @@ int TMemIniFile::DisableEntry(int index, int line) {
     SetSectionText(index, body);
     return bodyLine;
 }
+
+bool TMemIniFile::DeleteCommentedEntry(int index, int bodyLine) {
+    const TSectionLayout layout = SectionLayout(index);
+    if (bodyLine < 0 || static_cast<std::size_t>(bodyLine) >= layout.Lines.size()) {
+        throw EStringListError(bodyLine);
+    }
+    const auto at = static_cast<std::size_t>(bodyLine);
+    if (layout.Lines[at].Kind != TLayoutKind::CommentedEntry) return false;
+    // The line goes with its line end; the next line (or the section's end) follows directly.
+    const std::string_view text = layout.Text;
+    const std::size_t end = at + 1 < layout.Lines.size() ? layout.Lines[at + 1].Begin : text.size();
+    std::string body(text.substr(layout.BodyBegin, layout.Lines[at].Begin - layout.BodyBegin));
+    body.append(text.substr(end));
+    SetSectionText(index, body);
+    return true;
+}

@@ -118,6 +118,10 @@ public:
     // comments on "#"), directly. One undo step. The body line it stands on.
     // EStringListError outside the sections or lines.
     int DisableEntry(int index, int line);
+    // Deletes the commented-out entry at body line bodyLine of section index with its line end,
+    // in place (one undo step); false (nothing done) when that body line is no CommentedEntry.
+    // EStringListError outside the sections or the body.
+    bool DeleteCommentedEntry(int index, int bodyLine);
 
     // Points the document at path. With reload the model is replaced by that file's content
     // (Path is already changed when the read fails); without it the next Save writes there.

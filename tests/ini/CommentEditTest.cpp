@@ -147,6 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Replaced(kPhp, ";date.timezone =", "date.timezone = Europe/Berlin")},
         // The style of the nearest commented-out entry: ";" right before the key.
+        // A commented-out entry deleted: its line and its line end go, nothing else.
+        TEditCase{"DeleteCommentedEntry", &kPhp, false,
+                  [](TMemIniFile& ini) { EXPECT_TRUE(ini.DeleteCommentedEntry(0, kPhpCurl)); },
+                  Replaced(kPhp, ";extension=curl\r\n", "")},
         TEditCase{"DisableDocumented", &kPhp, false,
                   [](TMemIniFile& ini) { EXPECT_EQ(ini.DisableEntry(0, 0), kPhpMaxExecution); },
                   Replaced(kPhp, "max_execution_time", ";max_execution_time")},
@@ -424,7 +428,9 @@ TEST(EntryEditTest, RefusesLinesOfTheWrongKind) {
     php.SetJournal(&journal);
     EXPECT_EQ(php.EnableEntry(0, kPhpMaxExecution), -1);
     EXPECT_EQ(php.EnableEntry(0, 1), -1);
+    EXPECT_FALSE(php.DeleteCommentedEntry(0, kPhpMaxExecution));
     EXPECT_TRUE(journal.Empty());
+    EXPECT_THROW(php.DeleteCommentedEntry(0, 14), EStringListError);
     EXPECT_THROW(php.EnableEntry(0, 14), EStringListError);
     EXPECT_THROW(php.DisableEntry(0, 2), EStringListError);
     EXPECT_THROW(php.DisableEntry(2, 0), EStringListError);
