@@ -15,6 +15,10 @@ void TIniHighlighter::SetHashComments(bool on) {
 }
 
 void TIniHighlighter::SetColors(const QColor& base, const QColor& text) {
+    // The same background and text: the colours are already these.
+    if (FBase.isValid() && base == FBase && text == FText) return;
+    FBase = base;
+    FText = text;
     // The same hues on either background: darker ones on a light background, lighter ones on a
     // dark one, so that each stays readable against it.
     const bool dark = base.lightnessF() < 0.5;

@@ -28,6 +28,8 @@ protected:
 
 private:
     bool FHashComments = false;
+    QColor FBase;
+    QColor FText;
     QTextCharFormat FHeader;
     QTextCharFormat FKey;
     QTextCharFormat FEquals;
