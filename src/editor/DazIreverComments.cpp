@@ -5,6 +5,7 @@
 #include <QTextBlock>
 
 #include "editor/DazIreverForm.h"
+#include "editor/GridRows.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/SectionLayout.h"
@@ -15,117 +16,9 @@ bool TfrmDazIrever::ShowsComments() {
     return KeepsLayout() && IniOptions && IniOptions->ShowComments;
 }
 
-// Whether section index shows its comments: a section of many lines is shown without them, so
-// that moving through it never tells apart its whole text at each row.
+// Whether section index shows its comments (a section of many lines is shown without them).
 bool TfrmDazIrever::SectionShowsComments(int index) const {
-    return ShowsComments() && index >= 0 && Doc().SectionLineCount(index) <= kCommentsMaxLines;
-}
-
-// The section the grid shows, as the document numbers it; -1 when none.
-int TfrmDazIrever::GridSectionIndex() const {
-    return FGridHasSection && FSession->HasDocument() ? Doc().SectionIndex(FGridSection) : -1;
-}
-
-const TSectionLayout& TfrmDazIrever::GridLayout(int index) const {
-    if (FLayoutSection != index || FLayoutVersion != FSession->Version() || !FLayout) {
-        FLayout = std::make_unique<TSectionLayout>(Doc().SectionLayout(index));
-        FLayoutSection = index;
-        FLayoutVersion = FSession->Version();
-    }
-    return *FLayout;
-}
-
-bool TfrmDazIrever::IsCommentedRow(int row) const {
-    if (!FGridHasCommented) return false;
-    const TStringList& rows = vlValues->Strings();
-    return row >= 1 && row <= rows.Count() &&
-           ReadCommentedEntry(rows[row - 1], Doc().HashComments()).has_value();
-}
-
-// How many commented-out settings the grid shows above row.
-int TfrmDazIrever::CommentedRowsBefore(int row) const {
-    if (!FGridHasCommented) return 0;
-    const TStringList& rows = vlValues->Strings();
-    int count = 0;
-    for (int i = 0; i < row - 1 && i < rows.Count(); ++i) {
-        if (ReadCommentedEntry(rows[i], Doc().HashComments())) ++count;
-    }
-    return count;
-}
-
-// The grid row of line line of the section shown: its place among the rows that are no
-// commented-out settings.
-int TfrmDazIrever::GridRowOfLine(int line) const {
-    if (!FGridHasCommented) return line + 1;
-    const TStringList& rows = vlValues->Strings();
-    int seen = 0;
-    for (int i = 0; i < rows.Count(); ++i) {
-        if (ReadCommentedEntry(rows[i], Doc().HashComments())) continue;
-        if (seen++ == line) return i + 1;
-    }
-    return line + 1;
-}
-
-// The body line (SectionLayout) that grid row stands for; -1 when none is known (an added row).
-int TfrmDazIrever::BodyLineOfRow(int row) const {
-    const int index = GridSectionIndex();
-    if (index < 0 || row < 1 || row > vlValues->Strings().Count()) return -1;
-    const TSectionLayout& layout = GridLayout(index);
-    if (IsCommentedRow(row)) return CommentedBodyLine(row);
-    const std::string rowText(vlValues->Strings()[row - 1]);
-    int line = MirroredLine(index, row, rowText);
-    if (line < 0) line = LineOfRow(row, rowText);
-    return line < 0 ? -1 : layout.BodyLineOf(line);
-}
-
-// The body line of the commented-out setting at grid row (also when its text was just typed
-// over): rows and commented-out settings come in the same order.
-int TfrmDazIrever::CommentedBodyLine(int row) const {
-    const int index = GridSectionIndex();
-    if (index < 0) return -1;
-    const TSectionLayout& layout = GridLayout(index);
-    int rank = CommentedRowsBefore(row);
-    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-        if (layout.Lines[i].Kind == TLayoutKind::CommentedEntry && rank-- == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-// The section's rows: its lines, and with comments in view its commented-out settings at their
-// places (without their indentation).
-TStringList TfrmDazIrever::GridRows(const TStringList& lines) {
-    const int selected = lvSections->ItemIndex();
-    const int index =
-        ShowsComments() && selected >= 0 ? Doc().SectionIndex(FSections[selected]) : -1;
-    FGridHasCommented = false;
-    if (!SectionShowsComments(index)) return lines;
-    const TSectionLayout& layout = GridLayout(index);
-    TStringList rows;
-    rows.Reserve(lines.Count());
-    for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-        const TLayoutLine& line = layout.Lines[i];
-        if (line.Kind == TLayoutKind::CommentedEntry) {
-            const std::string_view text = layout.LineText(i);
-            const std::size_t first = text.find_first_not_of(" \t");
-            rows.Add(text.substr(first == std::string_view::npos ? 0 : first));
-        } else if (line.Line >= 0 && line.Line < lines.Count()) {
-            rows.AddFrom(lines, line.Line);
-        }
-    }
-    // Whatever the layout did not place (no line is left out).
-    if (rows.Count() - CountCommented(rows) != lines.Count()) return lines;
-    FGridHasCommented = rows.Count() != lines.Count();
-    return rows;
-}
-
-int TfrmDazIrever::CountCommented(const TStringList& rows) const {
-    int count = 0;
-    for (int i = 0; i < rows.Count(); ++i) {
-        if (ReadCommentedEntry(rows[i], Doc().HashComments())) ++count;
-    }
-    return count;
+    return FRows->ShowsComments(index, ShowsComments());
 }
 
 // ---- Enable and Disable Entry ------------------------------------------------------------------
@@ -134,14 +27,14 @@ void TfrmDazIrever::EnableEntryExecute() {
     if (FTextMode || !vlValues->isVisible()) return;
     vlValues->CommitPendingEdit();
     const int row = vlValues->Row();
-    const int index = GridSectionIndex();
-    if (index < 0 || !IsCommentedRow(row)) return;
-    const int body = BodyLineOfRow(row);
+    const int index = FRows->SectionIndex();
+    if (index < 0 || !FRows->IsCommented(row)) return;
+    const int body = FRows->BodyLineOfRow(row);
     if (body < 0) return;
     {
         const TStepScope step(*this, TStepKind::Entry,
                               QString("enable entry [%1] in [%2]")
-                                  .arg(StepName(vlValues->Keys(row)), StepName(FGridSection)),
+                                  .arg(StepName(vlValues->Keys(row)), StepName(FRows->Section())),
                               row);
         Doc().EnableEntry(index, body);
     }
@@ -152,17 +45,17 @@ void TfrmDazIrever::DisableEntryExecute() {
     if (FTextMode || !vlValues->isVisible() || !ShowsComments()) return;
     vlValues->CommitPendingEdit();
     const int row = vlValues->Row();
-    const int index = GridSectionIndex();
-    if (index < 0 || IsCommentedRow(row) || row > vlValues->Strings().Count()) return;
+    const int index = FRows->SectionIndex();
+    if (index < 0 || FRows->IsCommented(row) || row > vlValues->Strings().Count()) return;
     const std::string rowText(vlValues->Strings()[row - 1]);
-    int line = MirroredLine(index, row, rowText);
-    if (line < 0) line = LineOfRow(row, rowText);
+    int line = FRows->MirroredLine(index, row, rowText);
+    if (line < 0) line = FRows->LineOfRow(row, rowText);
     if (line < 0) line = Doc().LineOfKey(index, vlValues->Keys(row));
     if (line < 0) return;
     {
         const TStepScope step(*this, TStepKind::Entry,
                               QString("disable entry [%1] in [%2]")
-                                  .arg(StepName(vlValues->Keys(row)), StepName(FGridSection)),
+                                  .arg(StepName(vlValues->Keys(row)), StepName(FRows->Section())),
                               row);
         Doc().DisableEntry(index, line);
     }
@@ -180,12 +73,12 @@ void TfrmDazIrever::RefreshGridAt(int row) {
 
 // A commented-out setting deleted from the grid: its line leaves the section's text.
 bool TfrmDazIrever::DeleteCommentedRow(int row) {
-    const int index = GridSectionIndex();
-    const int body = BodyLineOfRow(row);
+    const int index = FRows->SectionIndex();
+    const int body = FRows->BodyLineOfRow(row);
     if (index < 0 || body < 0) return false;
     const TStepScope step(*this, TStepKind::Entry,
                           QString("delete entry [%1] in [%2]")
-                              .arg(StepName(vlValues->Keys(row)), StepName(FGridSection)),
+                              .arg(StepName(vlValues->Keys(row)), StepName(FRows->Section())),
                           row);
     return Doc().DeleteCommentedEntry(index, body);
 }
@@ -194,7 +87,7 @@ bool TfrmDazIrever::DeleteCommentedRow(int row) {
 
 void TfrmDazIrever::UpdateCommentPane(int row) {
     if (!mmoComments) return;
-    const int index = GridSectionIndex();
+    const int index = FRows->SectionIndex();
     const bool shown = !FTextMode && SectionShowsComments(index);
     if (row < 0) row = vlValues->Row();
     mmoComments->setVisible(shown);
@@ -203,7 +96,7 @@ void TfrmDazIrever::UpdateCommentPane(int row) {
         return;
     }
     const bool onRow = !vlValues->Strings().Empty() && row >= 1;
-    const int body = onRow ? BodyLineOfRow(row) : -1;
+    const int body = onRow ? FRows->BodyLineOfRow(row) : -1;
     // An added row not in the file yet has no comment of its own.
     if (onRow && body < 0) {
         FCommentSection = -1;
@@ -242,7 +135,8 @@ void TfrmDazIrever::CommitCommentPane() {
     const int row = vlValues->Row();
     {
         const TStepScope step(*this, TStepKind::Entry,
-                              QString("edit the comment in [%1]").arg(StepName(FGridSection)), row);
+                              QString("edit the comment in [%1]").arg(StepName(FRows->Section())),
+                              row);
         Doc().SetCommentAbove(FCommentSection, FCommentBody, lines);
     }
     FCommentSection = -1;

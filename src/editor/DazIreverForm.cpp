@@ -1,6 +1,7 @@
 // The main window's layout, its commands, menus and shortcuts, the editor font, the status bar,
 // the standard edit commands, the external editor and the About box.
 #include "editor/DazIreverForm.h"
+#include "editor/GridRows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -200,6 +201,7 @@ void TfrmDazIrever::CreateControls() {
     auto* rightLayout = new QHBoxLayout;
     rightColumn->addLayout(rightLayout, 1);
     vlValues = new TValueListEditor(right);
+    FRows = std::make_unique<TGridRows>(*FSession, vlValues->Strings());
     vlValues->setObjectName("vlValues");
     connect(vlValues->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int) {

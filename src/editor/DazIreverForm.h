@@ -46,9 +46,9 @@ class TAssociation;
 class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
-struct TSectionLayout;
 class TIniHighlighter;
 class TfrmCompare;
+class TGridRows;
 class TfrmFindReplace;
 
 // What the main window needs from its surroundings; tests give their own.
@@ -72,9 +72,6 @@ public:
     // break), and its longest line: beyond them laying out the text freezes the window.
     static constexpr std::size_t kMemoMaxBytes = std::size_t{2} << 20;
     static constexpr std::size_t kMemoMaxLineBytes = std::size_t{256} << 10;
-    // The most lines of a section shown with its comments (commented-out settings and the
-    // comment pane).
-    static constexpr int kCommentsMaxLines = 20000;
 
     // Creates the window and runs FormCreate: options read, first document opened.
     explicit TfrmDazIrever(const TEditorEnvironment& environment);
@@ -220,8 +217,6 @@ private:
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
     QString DialogFolder() const;
-    int LineOfRow(int row, std::string_view rowText) const;
-    int MirroredLine(int index, int row, std::string_view rowText) const;
     static QString FileFilter();
     void NameWorkAreas();
     // Puts the window where Options.ini says it was left (when that fits a screen).
@@ -247,15 +242,6 @@ private:
     // "Show comments" on).
     static bool ShowsComments();
     bool SectionShowsComments(int index) const;
-    int GridSectionIndex() const;
-    const TSectionLayout& GridLayout(int index) const;
-    bool IsCommentedRow(int row) const;
-    int CommentedRowsBefore(int row) const;
-    int CountCommented(const TStringList& rows) const;
-    int GridRowOfLine(int line) const;
-    int BodyLineOfRow(int row) const;
-    int CommentedBodyLine(int row) const;
-    TStringList GridRows(const TStringList& lines);
     void EnableEntryExecute();
     void DisableEntryExecute();
     void RefreshGridAt(int row);
@@ -346,9 +332,6 @@ private:
     // The hidden grid's rows are out of date (another section was shown, or the memo was written
     // back, while the memo was shown); switching back to the grid refills it.
     bool FGridStale = false;
-    // The section whose entries the grid shows (grid edits and deletes go there).
-    bool FGridHasSection = false;
-    std::string FGridSection;
     // The section whose lines the memo holds (by name, as the document finds sections).
     bool FMemoHasSection = false;
     std::string FMemoSection;
@@ -362,19 +345,15 @@ private:
     QSplitter* spl1 = nullptr;
     TSectionListView* lvSections = nullptr;
     TValueListEditor* vlValues = nullptr;
+    // Which lines of the document the grid's rows stand for.
+    std::unique_ptr<TGridRows> FRows;
     QPlainTextEdit* mmo1 = nullptr;
     // Under the grid: the comment lines above the selected entry, and which ones it shows (the
     // section, the body line (-1: above the header), at which document version).
     QPlainTextEdit* mmoComments = nullptr;
     int FCommentSection = -1;
-    // The grid shows commented-out settings among its rows.
-    bool FGridHasCommented = false;
     int FCommentBody = -1;
     std::uint64_t FCommentVersion = 0;
-    // The grid's section told apart line by line, kept while the document is unchanged.
-    mutable std::unique_ptr<TSectionLayout> FLayout;
-    mutable int FLayoutSection = -1;
-    mutable std::uint64_t FLayoutVersion = 0;
     // Colours the raw text view while it shows the section's own text (layout kept).
     TIniHighlighter* FHighlighter = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "editor/DazIreverForm.h"
+#include "editor/GridRows.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "forms/FindReplaceForm.h"
@@ -91,7 +92,7 @@ void TfrmDazIrever::DoFind() {
         ShowSection(FSearch.LinesRead(FSections[section], FSession->Version()));
     }
     if (FSearch.FoundEntry()) {
-        const int row = GridRowOfLine(FSearch.Key());
+        const int row = FRows->RowOfLine(FSearch.Key());
         // The grid may hold other rows (hidden behind the memo, or rows removed with Ctrl+Del).
         if (row < vlValues->RowCount()) {
             vlValues->SetSelection(0, row, 1, row);
@@ -109,7 +110,7 @@ void TfrmDazIrever::FocusMatch() {
     }
     // The key or the value cell, so that F2 edits the text that matched; the raw text view,
     // when it is shown, keeps the focus.
-    const int row = GridRowOfLine(FSearch.Key());
+    const int row = FRows->RowOfLine(FSearch.Key());
     if (FTextMode || row >= vlValues->RowCount()) return;
     vlValues->SetCursorCol(FSearch.FoundKey() ? 0 : 1);
     vlValues->setFocus();
@@ -185,10 +186,10 @@ void TfrmDazIrever::ReplaceWalk() {
             occurrences += plan.Occurrences;
             entries += plan.Entries;
             // The replaced text keeps the selection and the focus.
-            if (FSearch.FoundEntry() && GridRowOfLine(FSearch.Key()) < vlValues->RowCount()) {
-                vlValues->SetSelection(0, GridRowOfLine(FSearch.Key()), 1,
-                                       GridRowOfLine(FSearch.Key()));
-                RememberRow(GridRowOfLine(FSearch.Key()));
+            if (FSearch.FoundEntry() && FRows->RowOfLine(FSearch.Key()) < vlValues->RowCount()) {
+                vlValues->SetSelection(0, FRows->RowOfLine(FSearch.Key()), 1,
+                                       FRows->RowOfLine(FSearch.Key()));
+                RememberRow(FRows->RowOfLine(FSearch.Key()));
             }
             FocusMatch();
             if (answer == TMsgResult::All) break;

@@ -6,6 +6,7 @@
 #include "base/Format.h"
 #include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
+#include "editor/GridRows.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/qt/Application.h"
@@ -79,8 +80,7 @@ void TfrmDazIrever::ShowSection(const TStringList* lines) {
         Doc().GetSectionLines(FSections[index], read);
         FillValues(read);
     }
-    FGridHasSection = true;
-    FGridSection = FSections.Strings(index);
+    FRows->SetSection(FSections.Strings(index));
     FGridStale = false;
     UpdateCommentPane();
 }
@@ -157,7 +157,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
         RenameSection(name);
         FSections.Put(index, name);
         if (FMemoHasSection && FMemoSection == FOldSection) FMemoSection = name;
-        if (FGridHasSection && FGridSection == FOldSection) FGridSection = name;
+        if (FRows->HasSection() && FRows->Section() == FOldSection) FRows->SetSection(name);
     }
     FSectionsChanged = true;
     vlValues->setEnabled(true);

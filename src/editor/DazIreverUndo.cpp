@@ -18,6 +18,7 @@
 #include "editor/DazIreverForm.h"
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentSession.h"
+#include "editor/GridRows.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/DocumentJournal.h"
@@ -76,7 +77,7 @@ TfrmDazIrever::TStepScope::TStepScope(TfrmDazIrever& form, TStepKind kind, const
     const bool adding =
         kind == TStepKind::Sections && form.lvSections->Count() > form.FSections.Count();
     const int before = adding ? form.FAddReturnIndex : form.lvSections->ItemIndex();
-    form.FHistory->Begin(kind, caption, row, form.FGridSection, before);
+    form.FHistory->Begin(kind, caption, row, form.FRows->Section(), before);
 }
 
 TfrmDazIrever::TStepScope::~TStepScope() {
@@ -111,7 +112,7 @@ void TfrmDazIrever::ShowStep(const TStepPlace& place) {
         mmo1->setFocus(Qt::OtherFocusReason);
     } else if (item >= 0 && item == place.Section && place.Line >= 0 &&
                !vlValues->Strings().Empty()) {
-        const int row = std::min(GridRowOfLine(place.Line), vlValues->RowCount() - 1);
+        const int row = std::min(FRows->RowOfLine(place.Line), vlValues->RowCount() - 1);
         vlValues->SetSelection(0, row, 1, row);
         RememberRow(row);
         vlValues->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,7 @@
 #include "base/Format.h"
 #include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
+#include "editor/GridRows.h"
 #include "editor/IniHighlighter.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
@@ -58,43 +59,6 @@ void TfrmDazIrever::RememberRow(int row) {
     UpdateCommentPane(row);
 }
 
-// The line at grid row's place when it is the row's line (the grid shows the section's lines
-// in order until a row is inserted): found without looking through the rows; -1 otherwise.
-int TfrmDazIrever::MirroredLine(int index, int row, std::string_view rowText) const {
-    // Commented-out settings shown above the row are no lines of the section.
-    const int line = row - 1 - CommentedRowsBefore(row);
-    if (line < 0 || line >= Doc().SectionLineCount(index)) return -1;
-    return Doc().LineAt(index, line) == rowText ? line : -1;
-}
-
-// The line of the section that grid row stands for, when the lookups by its key would reach
-// another line: its key is repeated in the section, or it is a line without "=" (found by no
-// key). Rows and lines of one name come in the same order, so the row's rank among the rows of
-// its name is its line's rank among the lines. -1: the key's lookup finds the row's line.
-int TfrmDazIrever::LineOfRow(int row, std::string_view rowText) const {
-    const bool bare = !HasNameValueSeparator(rowText);
-    const std::string name(bare ? rowText : NameOfLine(rowText));
-    const auto same = [bare, &name](std::string_view line) {
-        if (HasNameValueSeparator(line) == bare) return false;
-        return bare ? line == name : SameText(NameOfLine(line), name);
-    };
-    const TStringList& rows = vlValues->Strings();
-    int before = 0;
-    int others = 0;
-    for (int i = 0; i < rows.Count(); ++i) {
-        if (i == row - 1 || !same(rows[i])) continue;
-        ++others;
-        if (i < row - 1) ++before;
-    }
-    if (!bare && others == 0) return -1;
-    TStringList lines;
-    Doc().GetSectionLines(FGridSection, lines);
-    for (int i = 0; i < lines.Count(); ++i) {
-        if (same(lines[i]) && before-- == 0) return i;
-    }
-    return -1;
-}
-
 // Each line shows as a row of its own: a repeated key's rows each show their own line's value
 // (the first line's value on every row hid the others and led edits to lines never seen), and a
 // line without "=" shows its text.
@@ -102,15 +66,17 @@ void TfrmDazIrever::FillValues(const TStringList& lines) {
     FHistory->EndFill();
     vlValues->SetSelection(1, 1, 1, 1);
     ClearValues();
-    vlValues->SetStrings(GridRows(lines));
+    const int selected = lvSections->ItemIndex();
+    const int index =
+        ShowsComments() && selected >= 0 ? Doc().SectionIndex(FSections[selected]) : -1;
+    vlValues->SetStrings(FRows->Build(lines, index, ShowsComments()));
     vlValues->SetSelection(1, 1, 1, 1);
     RememberRow(1);
 }
 
 void TfrmDazIrever::ClearValues() {
     vlValues->ClearStrings();
-    FGridHasSection = false;
-    FGridHasCommented = false;
+    FRows->Clear();
     UpdateCommentPane();
 }
 
@@ -126,8 +92,8 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     if (keyName == FOldKey && keyValue == FOldValue) return;
     // The entry goes to the section whose rows the grid shows, which is the selected one
     // unless the selection was moved with the keyboard (a move that does not show a section).
-    if (lvSections->ItemIndex() < 0 || !FGridHasSection) return;
-    const std::string section = FGridSection;
+    if (lvSections->ItemIndex() < 0 || !FRows->HasSection()) return;
+    const std::string section = FRows->Section();
     const bool newRow = FOldKey.empty() && FOldValue.empty();
     // The row being filled after Insert is still an added entry.
     const bool adding = newRow || FHistory->Filling(row);
@@ -142,7 +108,7 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     const int index = Doc().SectionIndex(section);
     // A commented-out setting typed into becomes the entry it shows, in place.
     if (index >= 0 && ReadCommentedEntry(FOldLine, Doc().HashComments())) {
-        const int body = CommentedBodyLine(row);
+        const int body = FRows->CommentedBodyLine(row);
         if (body >= 0) {
             const int enabled = Doc().EnableEntry(index, body, keyValue);
             const std::string text(vlValues->Strings()[row - 1]);
@@ -158,9 +124,9 @@ void TfrmDazIrever::vlValuesValidate(int, int row, const std::string& keyName,
     int line = -1;
     if (!newRow && index >= 0) {
         if (keyName == FOldKey || !HasNameValueSeparator(FOldLine)) {
-            line = MirroredLine(index, row, FOldLine);
+            line = FRows->MirroredLine(index, row, FOldLine);
         }
-        if (line < 0) line = LineOfRow(row, FOldLine);
+        if (line < 0) line = FRows->LineOfRow(row, FOldLine);
     }
     if (line >= 0 && row <= vlValues->Strings().Count()) {
         const std::string text(vlValues->Strings()[row - 1]);
@@ -193,8 +159,8 @@ void TfrmDazIrever::vlValuesMouseUp(Qt::MouseButton button, int x, int y) {
     mniEditValue->setEnabled(row > 0);
     // Enable and Disable Entry: for a commented-out setting, for an entry.
     const bool comments = ShowsComments() && row > 0 && row <= vlValues->Strings().Count();
-    Command("mniEnableEntry")->setEnabled(comments && IsCommentedRow(row));
-    Command("mniDisableEntry")->setEnabled(comments && !IsCommentedRow(row));
+    Command("mniEnableEntry")->setEnabled(comments && FRows->IsCommented(row));
+    Command("mniDisableEntry")->setEnabled(comments && !FRows->IsCommented(row));
     mniAddValue->setEnabled(true);
     pmSectionValues->popup(vlValues->mapToGlobal(QPoint(x, y)));
 }
@@ -215,7 +181,7 @@ void TfrmDazIrever::actEditValueExecute() {
 
 void TfrmDazIrever::DeleteValue() {
     const int index = lvSections->ItemIndex();
-    if (vlValues->Strings().Empty() || index < 0 || !FGridHasSection) return;
+    if (vlValues->Strings().Empty() || index < 0 || !FRows->HasSection()) return;
     // A change of the row not yet validated (a key confirmed with Enter) is written first, so
     // that the line deleted is the one the row shows and no line of the old key stays behind.
     vlValues->CommitPendingEdit();
@@ -223,23 +189,23 @@ void TfrmDazIrever::DeleteValue() {
     const std::string key = vlValues->Keys(vlValues->Row());
     const TStepScope step(
         *this, TStepKind::Entry,
-        QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FGridSection)));
+        QString("delete entry [%1] in [%2]").arg(StepName(key), StepName(FRows->Section())));
     Trace(Format("DeleteKey:%s =", {key}));
     const int row = vlValues->Row();
-    if (IsCommentedRow(row) && DeleteCommentedRow(row)) {
+    if (FRows->IsCommented(row) && DeleteCommentedRow(row)) {
         vlValues->DeleteRow(row);
         RememberRow(vlValues->Row());
         return;
     }
     const std::string rowText(vlValues->Strings()[row - 1]);
-    const int section = Doc().SectionIndex(FGridSection);
-    int line = section >= 0 ? MirroredLine(section, row, rowText) : -1;
-    if (line < 0) line = LineOfRow(row, rowText);
+    const int section = Doc().SectionIndex(FRows->Section());
+    int line = section >= 0 ? FRows->MirroredLine(section, row, rowText) : -1;
+    if (line < 0) line = FRows->LineOfRow(row, rowText);
     if (line >= 0 && section >= 0) {
         // The row's own line, not the one its key's lookup finds.
         Doc().DeleteLineAt(section, line);
     } else {
-        Doc().DeleteKey(FGridSection, key);
+        Doc().DeleteKey(FRows->Section(), key);
     }
     vlValues->DeleteRow(vlValues->Row());
     RememberRow(vlValues->Row());
@@ -267,8 +233,7 @@ void TfrmDazIrever::SwitchEditor() {
         WriteBackMemo();
         if (selected) {
             FillValues(lines);
-            FGridHasSection = true;
-            FGridSection = FMemoSection;
+            FRows->SetSection(FMemoSection);
         } else {
             ShowSection();
         }

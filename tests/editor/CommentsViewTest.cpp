@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PaneDriver.h"
+#include "editor/GridRows.h"
 #include "settings/Options.h"
 
 namespace {
@@ -128,13 +129,13 @@ private slots:
     // every row would make moving through it slow.
     void aSectionOfManyLinesShowsWithoutComments() {
         std::string text = "[big]\r\n;off=1\r\n";
-        for (int i = 0; i <= TfrmDazIrever::kCommentsMaxLines; ++i)
+        for (int i = 0; i <= TGridRows::kCommentsMaxLines; ++i)
             text += "k" + std::to_string(i) + "=v\r\n";
         text += "[small]\r\n;off=1\r\non=2\r\n";
         TPaneDriver d;
         d.Fixture.EditorFormat = false;
         d.OpenText("big.ini", text);
-        QCOMPARE(d.Grid()->Strings().Count(), TfrmDazIrever::kCommentsMaxLines + 1);
+        QCOMPARE(d.Grid()->Strings().Count(), TGridRows::kCommentsMaxLines + 1);
         QVERIFY(!CommentPane(d)->isVisible());
         d.ClickSection(1);
         QCOMPARE(d.Rows(), TLines({";off=1", "on=2"}));
