@@ -20,6 +20,7 @@
 #include "editor/CompareView.h"
 #include "editor/DazIreverForm.h"
 #include "editor/LayoutNoticeBar.h"
+#include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "forms/OptionsForm.h"
@@ -306,8 +307,6 @@ bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
 
 void TfrmDazIrever::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    // A theme change: the raw text view's colours follow its new background.
-    if (event->type() == QEvent::PaletteChange && FTextMode) UpdateHighlighter();
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || FDiskCheckQueued) {
         return;
     }

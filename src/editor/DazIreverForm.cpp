@@ -2,6 +2,7 @@
 // the standard edit commands, the external editor and the About box.
 #include "editor/DazIreverForm.h"
 #include "editor/GridRows.h"
+#include "editor/RawTextView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,8 +34,8 @@
 #include <utility>
 
 #include "editor/CompareView.h"
-#include "editor/IniHighlighter.h"
 #include "editor/LayoutNoticeBar.h"
+#include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "forms/AboutForm.h"
@@ -207,12 +208,9 @@ void TfrmDazIrever::CreateControls() {
             [this](int column, int, int) {
                 if (column == 0 && !FFittingKeyColumn) FKeyColumnResized = true;
             });
-    mmo1 = new QPlainTextEdit(right);
+    mmo1 = new TRawTextView(right);
     mmo1->setObjectName("mmo1");
-    mmo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmo1->setVisible(false);
-    FHighlighter = new TIniHighlighter(nullptr);
-    FHighlighter->setParent(mmo1);
     auto* dropForwarder =
         new TFileDropForwarder(this, [this](QDropEvent* event) { dropEvent(event); });
     mmo1->installEventFilter(dropForwarder);

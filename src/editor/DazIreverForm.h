@@ -46,7 +46,7 @@ class TAssociation;
 class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
-class TIniHighlighter;
+class TRawTextView;
 class TfrmCompare;
 class TGridRows;
 class TfrmFindReplace;
@@ -68,11 +68,6 @@ class TfrmDazIrever final : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The largest section the raw text view loads (bytes of its lines, each with its line
-    // break), and its longest line: beyond them laying out the text freezes the window.
-    static constexpr std::size_t kMemoMaxBytes = std::size_t{2} << 20;
-    static constexpr std::size_t kMemoMaxLineBytes = std::size_t{256} << 10;
-
     // Creates the window and runs FormCreate: options read, first document opened.
     explicit TfrmDazIrever(const TEditorEnvironment& environment);
     ~TfrmDazIrever() override;
@@ -227,15 +222,10 @@ private:
     void FitKeyColumn();
     void SetKeyColumnWidth(int width);
     void ShowSaved();
-    bool MemoChangesNothing(const std::string& section, const TStringList& lines);
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
     // only their own lines in place.
     static bool KeepsLayout();
-    static TStringList StoredMemoLines(const std::string& section, const TStringList& lines);
-    static bool SameLines(const TStringList& a, const TStringList& b);
     void LoadMemo();
-    void UpdateHighlighter();
-    TStringList MemoLines() const;
 
     // ---- Comments in view (DazIreverComments.cpp) ----
     // Whether the grid shows commented-out settings and the comment pane (layout kept, option
@@ -332,13 +322,6 @@ private:
     // The hidden grid's rows are out of date (another section was shown, or the memo was written
     // back, while the memo was shown); switching back to the grid refills it.
     bool FGridStale = false;
-    // The section whose lines the memo holds (by name, as the document finds sections).
-    bool FMemoHasSection = false;
-    std::string FMemoSection;
-    // The memo shows the section's own text (the layout is kept), and that text ended with a line
-    // end (written back after the last typed line).
-    bool FMemoOwnText = false;
-    bool FMemoEndsWithBreak = false;
 
     // ---- Controls ----
     QToolBar* tlb1 = nullptr;
@@ -347,15 +330,13 @@ private:
     TValueListEditor* vlValues = nullptr;
     // Which lines of the document the grid's rows stand for.
     std::unique_ptr<TGridRows> FRows;
-    QPlainTextEdit* mmo1 = nullptr;
+    TRawTextView* mmo1 = nullptr;
     // Under the grid: the comment lines above the selected entry, and which ones it shows (the
     // section, the body line (-1: above the header), at which document version).
     QPlainTextEdit* mmoComments = nullptr;
     int FCommentSection = -1;
     int FCommentBody = -1;
     std::uint64_t FCommentVersion = 0;
-    // Colours the raw text view while it shows the section's own text (layout kept).
-    TIniHighlighter* FHighlighter = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;
     bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.

@@ -7,6 +7,7 @@
 #include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
 #include "editor/GridRows.h"
+#include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "platform/qt/Application.h"
@@ -156,7 +157,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
     } else {
         RenameSection(name);
         FSections.Put(index, name);
-        if (FMemoHasSection && FMemoSection == FOldSection) FMemoSection = name;
+        mmo1->RenameSection(FOldSection, name);
         if (FRows->HasSection() && FRows->Section() == FOldSection) FRows->SetSection(name);
     }
     FSectionsChanged = true;

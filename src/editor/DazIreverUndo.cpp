@@ -19,6 +19,7 @@
 #include "editor/DocumentCommands.h"
 #include "editor/DocumentSession.h"
 #include "editor/GridRows.h"
+#include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/DocumentJournal.h"

@@ -10,7 +10,7 @@
 #include "base/TextRules.h"
 #include "editor/DazIreverForm.h"
 #include "editor/GridRows.h"
-#include "editor/IniHighlighter.h"
+#include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
 #include "ini/SectionLayout.h"
@@ -225,15 +225,15 @@ void TfrmDazIrever::SwitchEditor() {
         return;
     }
     const int index = lvSections->ItemIndex();
-    if (mmo1->document()->isModified() && FMemoHasSection) {
+    if (mmo1->document()->isModified() && mmo1->HasSection()) {
         // The text goes to the section it was typed for; the grid shows it when that section is
         // the selected one, else the selected section is shown.
-        const TStringList lines = MemoLines();
-        const bool selected = index >= 0 && FSections[index] == FMemoSection;
+        const TStringList lines = mmo1->Lines();
+        const bool selected = index >= 0 && FSections[index] == mmo1->Section();
         WriteBackMemo();
         if (selected) {
             FillValues(lines);
-            FRows->SetSection(FMemoSection);
+            FRows->SetSection(mmo1->Section());
         } else {
             ShowSection();
         }
@@ -243,172 +243,34 @@ void TfrmDazIrever::SwitchEditor() {
     FGridStale = false;
 }
 
-// The memo shows the selected section's stored lines; with no section selected it is empty and
-// read-only. A section too large for a text control to lay out in a moment (Qt lays out a whole
-// line at once, and takes seconds for a line of millions of characters or a million lines) is
-// not loaded: the memo says so, read-only, and nothing is written back from it.
+// The raw text view shows the selected section: its own stretch of the file while the layout is
+// kept, else its stored lines; with no section selected it is empty and read-only.
 void TfrmDazIrever::LoadMemo() {
-    UpdateHighlighter();
     const int index = lvSections->ItemIndex();
-    // Keeping the layout, the view shows the section's own stretch of the file (comments, blank
-    // lines, spacing); otherwise its stored lines.
-    FMemoOwnText = KeepsLayout() && index >= 0;
-    std::string text;
-    int lineCount = 0;
-    std::size_t longest = 0;
-    if (FMemoOwnText) {
-        const int section = Doc().SectionIndex(FSections[index]);
-        const TSectionLayout layout = Doc().SectionLayout(section);
-        std::string_view body = std::string_view(layout.Text).substr(layout.BodyBegin);
-        // The body's last line end is the end of its last line, not an empty line after it.
-        FMemoEndsWithBreak = body.ends_with('\n') || body.ends_with('\r');
-        text.reserve(body.size());
-        for (std::size_t i = 0; i < layout.Lines.size(); ++i) {
-            if (i > 0) text += '\n';
-            text.append(layout.LineText(i));
-            longest = std::max(longest, layout.Lines[i].Size);
-        }
-        lineCount = static_cast<int>(layout.Lines.size());
-    } else if (index >= 0) {
-        TStringList lines;
-        Doc().GetSectionLines(FSections[index], lines);
-        for (int i = 0; i < lines.Count(); ++i) {
-            if (i > 0) text += '\n';
-            text.append(lines[i]);
-            longest = std::max(longest, lines[i].size());
-        }
-        lineCount = lines.Count();
-    }
-    // A section too large for a text control to lay out in a moment (Qt lays out a whole line at
-    // once, and takes seconds for a line of millions of characters or a million lines) is not
-    // loaded: the memo says so, read-only, and nothing is written back from it.
-    const std::size_t total = text.size() + (lineCount > 0 ? 1 : 0);
-    if (index < 0 || total > kMemoMaxBytes || longest > kMemoMaxLineBytes) {
-        if (index < 0) {
-            mmo1->clear();
-        } else {
-            mmo1->setPlainText(QString("This section is too large for the raw text view.\n\n"
-                                       "Lines: %L1\nBytes: %L2\nLongest line: %L3 bytes\n\n"
-                                       "Switch back to the grid to edit it.")
-                                   .arg(lineCount)
-                                   .arg(static_cast<qulonglong>(total))
-                                   .arg(static_cast<qulonglong>(longest)));
-        }
-        mmo1->setReadOnly(true);
-        FMemoHasSection = false;
-        FMemoSection.clear();
+    if (index < 0) {
+        mmo1->ShowNothing(KeepsLayout());
     } else {
-        mmo1->setPlainText(ToDisplay(text));
-        mmo1->setReadOnly(false);
-        FMemoHasSection = true;
-        FMemoSection = FSections.Strings(index);
+        mmo1->ShowSection(Doc(), FSections.Strings(index), KeepsLayout(), FSession->DisplayMode());
     }
-    mmo1->document()->setModified(false);
 }
 
-// The raw text view is coloured while it shows the section's own text, in colours for its
-// background.
-void TfrmDazIrever::UpdateHighlighter() {
-    QTextDocument* wanted = KeepsLayout() ? mmo1->document() : nullptr;
-    FHighlighter->SetHashComments(FSession->HasDocument() && Doc().HashComments());
-    const QPalette& palette = mmo1->palette();
-    FHighlighter->SetColors(palette.color(QPalette::Base), palette.color(QPalette::Text));
-    if (FHighlighter->document() != wanted) FHighlighter->setDocument(wanted);
-}
-
-TStringList TfrmDazIrever::MemoLines() const {
-    TStringList lines;
-    const QTextDocument* document = mmo1->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        lines.Add(ToBytes(block.text()));
-    }
-    // A final line break ends the last line; it does not start an empty one.
-    if (!lines.Empty() && lines[lines.Count() - 1].empty()) lines.Delete(lines.Count() - 1);
-    return lines;
-}
-
-// Replaces the section the memo shows by the memo's lines.
+// Replaces the section the raw text view shows by its text, as one undo step.
 void TfrmDazIrever::WriteBackMemo() {
-    if (!FMemoHasSection) return;
-    const std::string section = FMemoSection;
-    const TStringList lines = MemoLines();
+    if (!mmo1->HasSection()) return;
+    const TRawWrite write = mmo1->PlanWriteBack(Doc(), KeepsLayout());
     mmo1->document()->setModified(false);
-    const int index = Doc().SectionIndex(section);
-    if (FMemoOwnText && index >= 0) {
-        // The section's own text as typed takes the place of its stretch of the file, in the
-        // file's line ends; typed header lines start sections of their own after it.
-        const std::string_view lineEnd = Doc().LineEnd();
-        const QString typed = mmo1->toPlainText();
-        std::string body;
-        const QStringList typedLines = typed.split('\n');
-        for (qsizetype i = 0; i < typedLines.size(); ++i) {
-            if (i > 0) body.append(lineEnd);
-            body += ToBytes(typedLines[i]);
-        }
-        if (!body.empty() && FMemoEndsWithBreak) body.append(lineEnd);
-        const TSectionLayout layout = Doc().SectionLayout(index);
-        if (std::string_view(layout.Text).substr(layout.BodyBegin) == body) return;
-        {
-            const TStepScope step(*this, TStepKind::RawText,
-                                  QString("edit the raw text of [%1]").arg(StepName(section)));
-            Doc().SetSectionText(index, body);
-        }
-        SyncSectionList();
-        FGridStale = true;
-        return;
-    }
-    if (KeepsLayout() && index >= 0) {
-        // Keeping the layout, the section keeps its place and only the lines that differ from
-        // what the memo's lines store change.
-        const TStringList stored = StoredMemoLines(section, lines);
-        TStringList before;
-        Doc().GetSectionLines(section, before);
-        if (SameLines(before, stored)) return;
+    if (write.Kind == TRawWrite::TKind::None) return;
+    {
         const TStepScope step(*this, TStepKind::RawText,
-                              QString("edit the raw text of [%1]").arg(StepName(section)));
-        Doc().SetSectionLinesAt(index, stored);
-        FGridStale = true;
-        return;
+                              QString("edit the raw text of [%1]").arg(StepName(write.Section)));
+        write.Apply(Doc());
     }
-    if (MemoChangesNothing(section, lines)) return;
-    const TStepScope step(*this, TStepKind::RawText,
-                          QString("edit the raw text of [%1]").arg(StepName(section)));
-    // An emptied memo leaves the section in the document, empty.
-    Doc().ReplaceSectionLines(section, section, lines);
+    // A typed header made a section of its own.
+    if (write.Kind == TRawWrite::TKind::OwnText) SyncSectionList();
     // The hidden grid's rows are out of date now; they are shown again on the way back.
     FGridStale = true;
 }
 
-// Whether writing lines back into section would leave the document as it is: the section is the
-// last one, named so, and holds exactly the lines that ReplaceSectionLines would store. (Writing
-// them anyway would also drop the section's place in the text read, which keep-layout saving
-// writes from.)
-bool TfrmDazIrever::MemoChangesNothing(const std::string& section, const TStringList& lines) {
-    const int index = Doc().SectionIndex(section);
-    if (index < 0 || index != Doc().SectionCount() - 1) return false;
-    if (Doc().SectionName(index) != section) return false;
-    TStringList before;
-    Doc().GetSectionLines(section, before);
-    return SameLines(before, StoredMemoLines(section, lines));
-}
-
-// The lines that writing lines back into section stores, by the name/value rule.
-TStringList TfrmDazIrever::StoredMemoLines(const std::string& section, const TStringList& lines) {
-    TMemIniFile written("");
-    written.ReplaceSectionLines(section, section, lines);
-    TStringList stored;
-    written.GetSectionLines(section, stored);
-    return stored;
-}
-
 bool TfrmDazIrever::KeepsLayout() {
     return IniOptions && IniOptions->KeepLayout;
-}
-
-bool TfrmDazIrever::SameLines(const TStringList& a, const TStringList& b) {
-    if (a.Count() != b.Count()) return false;
-    for (int i = 0; i < a.Count(); ++i) {
-        if (a[i] != b[i]) return false;
-    }
-    return true;
 }

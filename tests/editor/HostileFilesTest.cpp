@@ -6,6 +6,7 @@
 #include <random>
 
 #include "PaneDriver.h"
+#include "editor/RawTextView.h"
 
 namespace {
 
@@ -144,8 +145,8 @@ private slots:
     void theRawTextViewDeclinesASectionTooLargeToShowAtOnce_data() {
         QTest::addColumn<QByteArray>("section");
         QTest::addColumn<bool>("loaded");
-        const std::size_t maxLine = TfrmDazIrever::kMemoMaxLineBytes;
-        const std::size_t maxBytes = TfrmDazIrever::kMemoMaxBytes;
+        const std::size_t maxLine = TRawTextView::kMaxLineBytes;
+        const std::size_t maxBytes = TRawTextView::kMaxBytes;
         // "k=" and the line break count towards the section's bytes.
         const auto line = [](std::size_t bytes) {
             return "k=" + std::string(bytes - 2, 'x') + "\n";
