@@ -1,9 +1,8 @@
 // Comments in view, while the layout is kept: the commented-out settings shown greyed among the
 // grid's rows at their places (Enable Entry, Disable Entry, typing a value enables one), and the
 // comment pane under the grid with the comment lines directly above the selected entry.
-#include <QPlainTextEdit>
-#include <QTextBlock>
 
+#include "editor/CommentPane.h"
 #include "editor/DazIreverForm.h"
 #include "editor/GridRows.h"
 #include "editor/SectionListView.h"
@@ -92,54 +91,29 @@ void TfrmDazIrever::UpdateCommentPane(int row) {
     if (row < 0) row = vlValues->Row();
     mmoComments->setVisible(shown);
     if (!shown) {
-        FCommentSection = -1;
+        mmoComments->Forget();
         return;
     }
     const bool onRow = !vlValues->Strings().Empty() && row >= 1;
     const int body = onRow ? FRows->BodyLineOfRow(row) : -1;
-    // An added row not in the file yet has no comment of its own.
     if (onRow && body < 0) {
-        FCommentSection = -1;
-        mmoComments->clear();
-        mmoComments->setReadOnly(true);
-        mmoComments->document()->setModified(false);
-        return;
+        mmoComments->ShowNone();
+    } else {
+        mmoComments->ShowComment(Doc(), index, body, FSession->Version(), FSession->DisplayMode());
     }
-    // Typing under way is not replaced.
-    if (mmoComments->hasFocus() && mmoComments->document()->isModified()) return;
-    const std::vector<std::string> lines = Doc().CommentAbove(index, body);
-    QString text;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += '\n';
-        text += ToDisplay(lines[i]);
-    }
-    mmoComments->setPlainText(text);
-    mmoComments->setReadOnly(false);
-    mmoComments->document()->setModified(false);
-    FCommentSection = index;
-    FCommentBody = body;
-    FCommentVersion = FSession->Version();
 }
 
 // Text typed in the comment pane rewrites the comment lines it shows, in place (one step).
 void TfrmDazIrever::CommitCommentPane() {
-    if (!mmoComments || !mmoComments->document()->isModified() || FCommentSection < 0) return;
-    mmoComments->document()->setModified(false);
-    if (FCommentVersion != FSession->Version()) return;
-    std::vector<std::string> lines;
-    const QTextDocument* document = mmoComments->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines.push_back(ToBytes(block.text()));
-    if (lines.size() == 1 && lines.front().empty()) lines.clear();
-    if (lines == Doc().CommentAbove(FCommentSection, FCommentBody)) return;
+    TCommentEdit edit;
+    if (!mmoComments || !mmoComments->TakeEdit(Doc(), FSession->Version(), edit)) return;
     const int row = vlValues->Row();
     {
         const TStepScope step(*this, TStepKind::Entry,
                               QString("edit the comment in [%1]").arg(StepName(FRows->Section())),
                               row);
-        Doc().SetCommentAbove(FCommentSection, FCommentBody, lines);
+        Doc().SetCommentAbove(edit.Index, edit.Body, edit.Lines);
     }
-    FCommentSection = -1;
     // A comment typed as a setting shows among the rows.
     if (!FTextMode) RefreshGridAt(row);
 }

@@ -1,6 +1,7 @@
 // The main window's layout, its commands, menus and shortcuts, the editor font, the status bar,
 // the standard edit commands, the external editor and the About box.
 #include "editor/DazIreverForm.h"
+#include "editor/CommentPane.h"
 #include "editor/GridRows.h"
 #include "editor/RawTextView.h"
 
@@ -217,13 +218,8 @@ void TfrmDazIrever::CreateControls() {
     mmo1->viewport()->installEventFilter(dropForwarder);
     rightLayout->addWidget(vlValues);
     rightLayout->addWidget(mmo1);
-    mmoComments = new QPlainTextEdit(right);
+    mmoComments = new TCommentPane(right);
     mmoComments->setObjectName("mmoComments");
-    mmoComments->setAccessibleName(QStringLiteral("Comments"));
-    mmoComments->setPlaceholderText(QStringLiteral("No comment above this entry"));
-    mmoComments->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mmoComments->setTabChangesFocus(true);
-    mmoComments->setFixedHeight(QFontMetrics(mmoComments->font()).lineSpacing() * 4 + 10);
     mmoComments->setVisible(false);
     rightColumn->addWidget(mmoComments);
     spl1->addWidget(lvSections);
@@ -340,8 +336,7 @@ void TfrmDazIrever::ApplyFont() {
     lvSections->setFont(*FEditorFont);
     vlValues->setFont(*FEditorFont);
     mmo1->setFont(*FEditorFont);
-    mmoComments->setFont(*FEditorFont);
-    mmoComments->setFixedHeight(QFontMetrics(*FEditorFont).lineSpacing() * 4 + 10);
+    mmoComments->SetEditorFont(*FEditorFont);
 }
 
 // ---- Shortcut routing ------------------------------------------------------------------------

@@ -47,6 +47,7 @@ class TSectionListView;
 class TValueListEditor;
 class TLayoutNoticeBar;
 class TRawTextView;
+class TCommentPane;
 class TfrmCompare;
 class TGridRows;
 class TfrmFindReplace;
@@ -331,12 +332,8 @@ private:
     // Which lines of the document the grid's rows stand for.
     std::unique_ptr<TGridRows> FRows;
     TRawTextView* mmo1 = nullptr;
-    // Under the grid: the comment lines above the selected entry, and which ones it shows (the
-    // section, the body line (-1: above the header), at which document version).
-    QPlainTextEdit* mmoComments = nullptr;
-    int FCommentSection = -1;
-    int FCommentBody = -1;
-    std::uint64_t FCommentVersion = 0;
+    // Under the grid: the comment lines above the selected entry.
+    TCommentPane* mmoComments = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;
     bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.
