@@ -159,7 +159,7 @@ void TfrmDazIrever::OpenFile(const std::string& path) {
     CommitPendingEdits();
     if (QuerySave() && LoadFile(path)) {
         ShowDocument();
-        FitKeyColumn();
+        vlValues->FitKeyColumn();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "editor/CommentPane.h"
 #include "editor/GridRows.h"
 #include "editor/RawTextView.h"
+#include "editor/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -184,7 +184,6 @@ void TfrmDazIrever::CreateControls() {
     spl1->setObjectName("spl1");
     spl1->setHandleWidth(3);
     spl1->setChildrenCollapsible(false);
-    connect(spl1, &QSplitter::splitterMoved, this, [this] { FSplitterMoved = true; });
     layout->addWidget(spl1);
 
     lvSections = new TSectionListView(spl1);
@@ -205,10 +204,7 @@ void TfrmDazIrever::CreateControls() {
     vlValues = new TValueListEditor(right);
     FRows = std::make_unique<TGridRows>(*FSession, vlValues->Strings());
     vlValues->setObjectName("vlValues");
-    connect(vlValues->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int) {
-                if (column == 0 && !FFittingKeyColumn) FKeyColumnResized = true;
-            });
+    FPlacement = std::make_unique<TWindowPlacement>(*this, *spl1, *vlValues);
     mmo1 = new TRawTextView(right);
     mmo1->setObjectName("mmo1");
     mmo1->setVisible(false);
@@ -459,7 +455,7 @@ void TfrmDazIrever::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    RememberWindow();
+    if (IniOptions && FPlacement->Remember(*IniOptions)) FOptionsChanged = true;
     // Settings that cannot be written are reported; the window closes all the same.
     RunReportingErrors(FDialogs, [this] { SaveOptionsIfChanged(); });
     event->accept();
@@ -482,83 +478,12 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
                 static_cast<TStatusPanel*>(panel)->AllowShrinking();
         }
     }
-    if (!RestoreWindow()) {
+    if (!IniOptions || !FPlacement->Restore(*IniOptions)) {
         resize(designed.shrunkBy(frame));
         CenterOnScreen(*this);
     }
-    FStartGeometry = geometry();
-    FStartMaximized = isMaximized();
-    if (!FSession->IsNew()) FitKeyColumn();
-}
-
-bool TfrmDazIrever::RestoreWindow() {
-    if (!IniOptions) return false;
-    const TIniOptions& o = *IniOptions;
-    if (o.SplitterPosition > 0) {
-        const int total = spl1->width();
-        spl1->setSizes({o.SplitterPosition, std::max(total - o.SplitterPosition, 1)});
-    }
-    if (o.KeyColumnWidth > 0) SetKeyColumnWidth(o.KeyColumnWidth);
-    if (o.WindowWidth <= 0 || o.WindowHeight <= 0) return false;
-    const QRect kept(o.WindowLeft, o.WindowTop, o.WindowWidth, o.WindowHeight);
-    // The place only when the whole window is on one screen now (a screen may have gone).
-    bool fits = false;
-    for (const QScreen* each : QGuiApplication::screens())
-        fits = fits || each->availableGeometry().contains(kept);
-    if (fits) {
-        setGeometry(kept);
-    } else {
-        resize(kept.size());
-        CenterOnScreen(*this);
-    }
-    if (o.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
-    return true;
-}
-
-void TfrmDazIrever::RememberWindow() {
-    if (!IniOptions || !FPlaced) return;
-    TIniOptions& o = *IniOptions;
-    const bool maximized = isMaximized();
-    const QRect normal = maximized ? normalGeometry() : geometry();
-    if (maximized != FStartMaximized || (!maximized && normal != FStartGeometry)) {
-        if (normal.isValid()) {
-            o.WindowLeft = normal.left();
-            o.WindowTop = normal.top();
-            o.WindowWidth = normal.width();
-            o.WindowHeight = normal.height();
-        }
-        o.WindowMaximized = maximized;
-        FOptionsChanged = true;
-    }
-    if (FSplitterMoved && !spl1->sizes().isEmpty()) {
-        o.SplitterPosition = spl1->sizes().front();
-        FOptionsChanged = true;
-    }
-    if (FKeyColumnResized) {
-        o.KeyColumnWidth = vlValues->horizontalHeader()->sectionSize(0);
-        FOptionsChanged = true;
-    }
-}
-
-void TfrmDazIrever::SetKeyColumnWidth(int width) {
-    FFittingKeyColumn = true;
-    vlValues->horizontalHeader()->resizeSection(0, width);
-    FFittingKeyColumn = false;
-}
-
-void TfrmDazIrever::FitKeyColumn() {
-    // The rows a user sees first decide: measuring a million keys would stall the opening.
-    constexpr int kRowsLooked = 500;
-    const int rows = vlValues->Strings().Count();
-    const QFontMetrics metrics(vlValues->font());
-    int widest = 0;
-    // The Key column's texts as shown (a line without "=" shows all of it there).
-    for (int row = 1; row <= rows && row <= kRowsLooked; ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(ToDisplay(vlValues->Keys(row))));
-    const int wanted = widest + 2 * metrics.averageCharWidth() + 8;
-    const int limit = std::max(vlValues->viewport()->width() / 2, 40);
-    const int current = vlValues->horizontalHeader()->sectionSize(0);
-    if (wanted > current) SetKeyColumnWidth(std::min(wanted, limit));
+    FPlacement->Started();
+    if (!FSession->IsNew()) vlValues->FitKeyColumn();
 }
 
 void TfrmDazIrever::dragEnterEvent(QDragEnterEvent* event) {

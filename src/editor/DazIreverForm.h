@@ -48,6 +48,7 @@ class TValueListEditor;
 class TLayoutNoticeBar;
 class TRawTextView;
 class TCommentPane;
+class TWindowPlacement;
 class TfrmCompare;
 class TGridRows;
 class TfrmFindReplace;
@@ -215,13 +216,6 @@ private:
     QString DialogFolder() const;
     static QString FileFilter();
     void NameWorkAreas();
-    // Puts the window where Options.ini says it was left (when that fits a screen).
-    bool RestoreWindow();
-    // Notes the window's place in the options when it changed.
-    void RememberWindow();
-    // Widens the Key column to the longest key of the rows shown first (up to half the grid).
-    void FitKeyColumn();
-    void SetKeyColumnWidth(int width);
     void ShowSaved();
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
     // only their own lines in place.
@@ -369,13 +363,8 @@ private:
     bool FClipboardHasText = false;
     // The window was placed on the screen at its first showing.
     bool FPlaced = false;
-    // The window's place as it started (restored or designed), and whether the user moved the
-    // splitter or resized the Key column since: only what changed is kept in Options.ini.
-    QRect FStartGeometry;
-    bool FStartMaximized = false;
-    bool FSplitterMoved = false;
-    bool FKeyColumnResized = false;
-    bool FFittingKeyColumn = false;
+    // Where the window was left, restored and remembered.
+    std::unique_ptr<TWindowPlacement> FPlacement;
 };
 
 // The main window of the running program.

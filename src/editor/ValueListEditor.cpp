@@ -49,6 +49,9 @@ TValueListEditor::TValueListEditor(QWidget* parent)
     columns->setStretchLastSection(true);
     columns->resizeSection(0, kKeyColumnWidth);
     columns->viewport()->installEventFilter(this);
+    connect(columns, &QHeaderView::sectionResized, this, [this](int column, int, int) {
+        if (column == 0 && !FFittingKeyColumn) FKeyColumnResized = true;
+    });
     UpdateRowHeight();
 
     connect(FDelegate, &TInplaceEditDelegate::editorCreated, this,
@@ -69,6 +72,30 @@ TValueListEditor::TValueListEditor(QWidget* parent)
                 if (editor == FEditor) EditorFocusOut(event);
             });
     SyncCursor();
+}
+
+void TValueListEditor::SetKeyColumnWidth(int width) {
+    FFittingKeyColumn = true;
+    horizontalHeader()->resizeSection(0, width);
+    FFittingKeyColumn = false;
+}
+
+int TValueListEditor::KeyColumnWidth() const {
+    return horizontalHeader()->sectionSize(0);
+}
+
+void TValueListEditor::FitKeyColumn() {
+    constexpr int kRowsLooked = 500;
+    const int lines = FModel->LineCount();
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    // The Key column's texts as shown (a line without "=" shows all of it there).
+    for (int line = 0; line < lines && line < kRowsLooked; ++line) {
+        widest = std::max(widest, metrics.horizontalAdvance(FModel->Decode(FModel->Text(line, 0))));
+    }
+    const int wanted = widest + 2 * metrics.averageCharWidth() + 8;
+    const int limit = std::max(viewport()->width() / 2, 40);
+    if (wanted > KeyColumnWidth()) SetKeyColumnWidth(std::min(wanted, limit));
 }
 
 void TValueListEditor::SetHashComments(bool on) {

@@ -133,6 +133,15 @@ public:
     void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
     QMenu* PopupMenu() const { return FPopupMenu; }
 
+    // Widens the Key column to the widest key of the first rows (the ones a user sees first;
+    // measuring a million keys would stall), up to half the grid; it never narrows it.
+    void FitKeyColumn();
+    // Sets the Key column's width as the program does (not a user's resize).
+    void SetKeyColumnWidth(int width);
+    int KeyColumnWidth() const;
+    // Whether the user resized the Key column since the grid was made.
+    bool KeyColumnResized() const { return FKeyColumnResized; }
+
     // The grid's own handling of a key, as if pressed on the grid (the window's "Add" command
     // sends Qt::Key_Insert here). Returns whether it acted: the cursor moved, a row was added
     // (Insert, Down on the last row) or removed (Ctrl+Del), the cell editor opened (F2, Enter).
@@ -209,6 +218,8 @@ private:
     // The editor's last text that passed the refusal checks.
     QString FEditAccepted;
     bool FClosingEditor = false;
+    bool FKeyColumnResized = false;
+    bool FFittingKeyColumn = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TValueListEditor::TKeyOptions)
