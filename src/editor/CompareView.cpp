@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/DocumentSession.h"
 #include "ini/MemIniFile.h"
 
 namespace {
@@ -29,8 +31,12 @@ QString KindText(TDifferenceKind kind) {
 
 }  // namespace
 
-TfrmCompare::TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName, QWidget* parent)
-    : QDialog(parent), FOther(std::move(other)), FOtherName(std::move(otherName)) {
+TfrmCompare::TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName,
+                         const TDocumentSession& session, QWidget* parent)
+    : QDialog(parent),
+      FSession(session),
+      FOther(std::move(other)),
+      FOtherName(std::move(otherName)) {
     setObjectName(QStringLiteral("frmCompare"));
     setModal(false);
     resize(640, 360);
@@ -67,12 +73,25 @@ TfrmCompare::TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName, 
             [this](int row, int) { emit entryChosen(row); });
     connect(grdDifferences, &QTableWidget::itemSelectionChanged, this,
             [this] { btnCopy->setEnabled(!SelectedRows().empty()); });
+    connect(&session, &TDocumentSession::modifiedChanged, this, [this] { RefreshLater(); });
+    connect(&session, &TDocumentSession::documentReplaced, this, [this] { RefreshLater(); });
 }
 
 TfrmCompare::~TfrmCompare() = default;
 
-void TfrmCompare::Refresh(const TMemIniFile& document, TTextMode here) {
-    FDifferences = DiffDocuments(document, *FOther);
+void TfrmCompare::RefreshLater() {
+    if (!isVisible() || FStale) return;
+    FStale = true;
+    QTimer::singleShot(0, this, [this] {
+        if (FStale) Refresh();
+    });
+}
+
+void TfrmCompare::Refresh() {
+    FStale = false;
+    if (!FSession.HasDocument()) return;
+    const TTextMode here = FSession.DisplayMode();
+    FDifferences = DiffDocuments(FSession.Document(), *FOther);
     const TTextMode there = FOther->TextsAreUtf8() ? TTextMode::Utf8 : TTextMode::SingleByte;
     grdDifferences->clearContents();
     grdDifferences->setRowCount(static_cast<int>(FDifferences.size()));

@@ -17,19 +17,21 @@
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class TDocumentSession;
 class TMemIniFile;
 
 class TfrmCompare final : public QDialog {
     Q_OBJECT
 
 public:
-    // other: the file compared with, read once; kept read-only.
-    TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName, QWidget* parent = nullptr);
+    // other: the file compared with, read once; kept read-only. session: the open document,
+    // compared again whenever it changes or is replaced.
+    TfrmCompare(std::unique_ptr<TMemIniFile> other, QString otherName,
+                const TDocumentSession& session, QWidget* parent = nullptr);
     ~TfrmCompare() override;
 
-    // Compares document with the other file again and shows the result; here is how the
-    // document's texts are shown.
-    void Refresh(const TMemIniFile& document, TTextMode here);
+    // Compares the document with the other file again and shows the result.
+    void Refresh();
     const std::vector<TDocumentDifference>& Differences() const { return FDifferences; }
     const TMemIniFile& Other() const { return *FOther; }
     // The other file's name as the title shows it.
@@ -45,6 +47,12 @@ signals:
     void copyRequested();
 
 private:
+    // Changes come in bursts (a Replace All, an undo of many lines): the view is compared again
+    // once they are over, while it is shown.
+    void RefreshLater();
+
+    const TDocumentSession& FSession;
+    bool FStale = false;
     std::unique_ptr<TMemIniFile> FOther;
     QString FOtherName;
     std::vector<TDocumentDifference> FDifferences;

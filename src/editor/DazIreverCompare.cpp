@@ -2,7 +2,6 @@
 // showing a difference's entry, and copying differences from the other file.
 
 #include <QFile>
-#include <QTimer>
 
 #include "base/Errors.h"
 #include "base/TextRules.h"
@@ -23,29 +22,14 @@ void TfrmDazIrever::mniCompareClick() {
     auto other = TMemIniFile::CreateForPath(path);
     other->SetHashComments(IniOptions->HashComments);
     const QString name = PathToDisplay(path).section('/', -1);
-    FCompare = std::make_unique<TfrmCompare>(std::move(other), name, this);
+    FCompare = std::make_unique<TfrmCompare>(std::move(other), name, *FSession, this);
     connect(FCompare.get(), &TfrmCompare::entryChosen, this, [this](int row) {
         RunReportingErrors(FDialogs, [this, row] { ShowDifference(row); });
     });
     connect(FCompare.get(), &TfrmCompare::copyRequested, this,
             [this] { RunReportingErrors(FDialogs, [this] { CopyDifferences(); }); });
-    RefreshCompare();
+    FCompare->Refresh();
     FCompare->show();
-}
-
-void TfrmDazIrever::RefreshCompare() {
-    FCompareStale = false;
-    if (FCompare && FSession->HasDocument()) FCompare->Refresh(Doc(), FSession->DisplayMode());
-}
-
-// Changes come in bursts (a Replace All, an undo of many lines): the view is compared again
-// once they are over.
-void TfrmDazIrever::CompareLater() {
-    if (!FCompare || !FCompare->isVisible() || FCompareStale) return;
-    FCompareStale = true;
-    QTimer::singleShot(0, this, [this] {
-        if (FCompareStale) RefreshCompare();
-    });
 }
 
 void TfrmDazIrever::ShowDifference(int row) {
@@ -79,45 +63,17 @@ void TfrmDazIrever::ShowDifference(int row) {
     }
 }
 
-// Makes the selected differences as the other file has them: a value or key only there is
-// written, a key only here deleted, a section only there written whole, one only here erased.
-// One undo step; with "Keep comments and layout" only the lines concerned change.
+// Makes the selected differences as the other file has them, as one undo step.
 void TfrmDazIrever::CopyDifferences() {
     const std::vector<int> rows = FCompare->SelectedRows();
     if (rows.empty()) return;
     CommitPendingEdits();
-    const std::vector<TDocumentDifference> differences = FCompare->Differences();
-    const TMemIniFile& other = FCompare->Other();
     {
         const TStepScope step(*this, TStepKind::Sections,
                               QString("copy from %1").arg(FCompare->OtherName()));
-        for (const int row : rows) {
-            const TDocumentDifference& d = differences[static_cast<std::size_t>(row)];
-            switch (d.Kind) {
-                case TDifferenceKind::ValueChanged:
-                case TDifferenceKind::KeyAdded:
-                    Doc().WriteString(d.Section, d.Key, d.NewValue);
-                    break;
-                case TDifferenceKind::KeyRemoved:
-                    Doc().DeleteKey(d.Section, d.Key);
-                    break;
-                case TDifferenceKind::SectionAdded: {
-                    TStringList lines;
-                    other.GetSectionLines(d.Section, lines);
-                    Doc().EnsureSection(d.Section);
-                    for (int i = 0; i < lines.Count(); ++i) {
-                        const std::string_view name = lines.NameOf(i);
-                        Doc().WriteString(d.Section, name, lines.ValueOf(name));
-                    }
-                    break;
-                }
-                case TDifferenceKind::SectionRemoved:
-                    Doc().EraseSection(d.Section);
-                    break;
-            }
-        }
+        ApplyDifferences(Doc(), FCompare->Other(), FCompare->Differences(), rows);
     }
     SyncSectionList();
     ShowSection();
-    RefreshCompare();
+    FCompare->Refresh();
 }

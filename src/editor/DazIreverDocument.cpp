@@ -346,7 +346,6 @@ void TfrmDazIrever::CheckDiskOnActivation() {
 // ---- Marks and states ------------------------------------------------------------------------
 
 void TfrmDazIrever::OnModifiedChanged(bool value) {
-    CompareLater();
     UpdateCommands();
     if (value) {
         if (!windowTitle().startsWith('*')) {

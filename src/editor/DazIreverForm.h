@@ -164,8 +164,6 @@ private:
     void mniReloadClick();
     // File > Compare With...: the differences from another file, in a view beside the editor.
     void mniCompareClick();
-    void RefreshCompare();
-    void CompareLater();
     void ShowDifference(int row);
     void CopyDifferences();
     void actNewDocExecute();
@@ -329,7 +327,6 @@ private:
     // Under the grid: the comment lines above the selected entry.
     TCommentPane* mmoComments = nullptr;
     std::unique_ptr<TfrmCompare> FCompare;
-    bool FCompareStale = false;
     // Above the grid: what a save in the editor's format would drop from the file.
     TLayoutNoticeBar* pnlLayoutNotice = nullptr;
     // The file the notice was last decided for: it shows once per file.

@@ -134,3 +134,33 @@ std::vector<TDocumentDifference> DiffDocuments(const TMemIniFile& first,
     }
     return out;
 }
+
+void ApplyDifferences(TMemIniFile& document, const TMemIniFile& other,
+                      const std::vector<TDocumentDifference>& differences,
+                      const std::vector<int>& chosen) {
+    for (const int index : chosen) {
+        const TDocumentDifference& d = differences.at(static_cast<std::size_t>(index));
+        switch (d.Kind) {
+            case TDifferenceKind::ValueChanged:
+            case TDifferenceKind::KeyAdded:
+                document.WriteString(d.Section, d.Key, d.NewValue);
+                break;
+            case TDifferenceKind::KeyRemoved:
+                document.DeleteKey(d.Section, d.Key);
+                break;
+            case TDifferenceKind::SectionAdded: {
+                TStringList lines;
+                other.GetSectionLines(d.Section, lines);
+                document.EnsureSection(d.Section);
+                for (int i = 0; i < lines.Count(); ++i) {
+                    const std::string_view name = lines.NameOf(i);
+                    document.WriteString(d.Section, name, lines.ValueOf(name));
+                }
+                break;
+            }
+            case TDifferenceKind::SectionRemoved:
+                document.EraseSection(d.Section);
+                break;
+        }
+    }
+}

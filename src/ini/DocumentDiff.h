@@ -32,3 +32,11 @@ struct TDocumentDifference {
 // second. A section only in one document is given by its section record followed by a key
 // record for each of its lines. Empty when the documents are equal.
 std::vector<TDocumentDifference> DiffDocuments(const TMemIniFile& first, const TMemIniFile& second);
+
+// Makes the differences of the chosen indexes (into differences, which DiffDocuments gave for
+// document and other) as other has them: a value or a key only there is written, a key only
+// here deleted, a section only there written whole, a section only here erased. With the layout
+// kept only the lines concerned change.
+void ApplyDifferences(TMemIniFile& document, const TMemIniFile& other,
+                      const std::vector<TDocumentDifference>& differences,
+                      const std::vector<int>& chosen);

@@ -88,3 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
         TDiffCase{"EmptyAgainstEntries", "", "[S]\nk=v\n", {"+[S]", "+S.k=v"}}));
 
 }  // namespace
+
+// Every difference applied leaves no difference; only the chosen ones change anything, and with
+// the layout kept the rest of the text stays as it was.
+TEST(ApplyDifferences, AllOfThemMakeTheDocumentsEqual) {
+    const std::string first = "; head\n[A]\nk=1\nonly=here\n[Gone]\nx=1\n";
+    const std::string second = "[A]\nk=2\nnew=v\n[B]\nb=1\nb2=2\n";
+    TMemIniFile document("");
+    document.SetKeepLayout(true);
+    document.LoadFromText(first);
+    const TMemIniFile other = Parse(second);
+    const std::vector<TDocumentDifference> differences = DiffDocuments(document, other);
+    std::vector<int> all(differences.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    ApplyDifferences(document, other, differences, all);
+    EXPECT_TRUE(DiffDocuments(document, other).empty());
+    EXPECT_EQ(document.SaveToText().substr(0, 13), "; head\n[A]\nk=");
+}
+
+TEST(ApplyDifferences, OnlyTheChosenOnesChange) {
+    TMemIniFile document("");
+    document.SetKeepLayout(true);
+    document.LoadFromText("[A]\nk = 1\nj=1\n");
+    const TMemIniFile other = Parse("[A]\nk=2\nj=2\n");
+    const std::vector<TDocumentDifference> differences = DiffDocuments(document, other);
+    ASSERT_EQ(differences.size(), 2u);
+    ApplyDifferences(document, other, differences, {1});
+    EXPECT_EQ(document.SaveToText(), "[A]\nk = 1\nj=2\n");
+}
