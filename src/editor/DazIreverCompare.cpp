@@ -1,8 +1,6 @@
 // The main window's part of comparing the document with another file: File > Compare With...,
 // showing a difference's entry, and copying differences from the other file.
 
-#include <QFile>
-
 #include "base/Errors.h"
 #include "base/TextRules.h"
 #include "editor/CompareView.h"
@@ -15,9 +13,8 @@
 #include "settings/Options.h"
 
 void TfrmDazIrever::mniCompareClick() {
-    QString fileName = DialogFolder();
-    if (!FDialogs.OpenFileName(this, FileFilter(), fileName)) return;
-    const std::string path = QFile::encodeName(fileName).toStdString();
+    std::string path;
+    if (!FSession->ChooseFileToOpen(this, path)) return;
     if (!FileExists(path)) throw EFOpenError(path);
     auto other = TMemIniFile::CreateForPath(path);
     other->SetHashComments(IniOptions->HashComments);

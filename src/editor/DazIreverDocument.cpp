@@ -36,37 +36,6 @@
 
 namespace {
 
-// The extension of path: from the last "." after the last "/", the dot included.
-std::string ExtractFileExt(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return path.substr(dot);
-}
-
-}  // namespace
-
-// The file dialogs' filter: the extensions this program opens (ini, and those of the
-// association list), then every file.
-QString TfrmDazIrever::FileFilter() {
-    QStringList patterns{QStringLiteral("*.ini")};
-    if (IniOptions) {
-        const TStringList& list = IniOptions->AssociateList;
-        for (int i = 0; i < list.Count(); ++i) {
-            QString ext = QString::fromUtf8(list.NameOf(i)).trimmed().toLower();
-            if (ext.startsWith('.')) ext.remove(0, 1);
-            const QString pattern = "*." + ext;
-            static const QRegularExpression kPlain(QStringLiteral("^[a-z0-9_+-]+$"));
-            if (kPlain.match(ext).hasMatch() && !patterns.contains(pattern)) patterns << pattern;
-        }
-    }
-    return QStringLiteral("INI files (%1)|%2|All files (*)|*")
-        .arg(patterns.join(' '), patterns.join(';'));
-}
-
-namespace {
-
-constexpr const char* kConfirmReplace = "%s already exists.\nDo you want to replace it?";
 constexpr const char* kReloaded = "Reloaded: the file was changed by another program";
 
 // Whether two paths name one file.
@@ -169,17 +138,9 @@ void TfrmDazIrever::ShowDocument() {
     FSession->SetModified(false);
 }
 
-// Where the file dialogs start: the current file's folder (none for an untitled document).
-QString TfrmDazIrever::DialogFolder() const {
-    if (FSession->IsNew() || FSession->Path().empty()) return QString();
-    return PathToDisplay(DirectoryOf(AbsolutePath(FSession->Path()))) + "/";
-}
-
 void TfrmDazIrever::actOpenExecute() {
-    QString fileName = DialogFolder();
-    if (FDialogs.OpenFileName(this, FileFilter(), fileName)) {
-        OpenFile(QFile::encodeName(fileName).toStdString());
-    }
+    std::string path;
+    if (FSession->ChooseFileToOpen(this, path)) OpenFile(path);
 }
 
 void TfrmDazIrever::mniEditOptionClick() {
@@ -231,20 +192,8 @@ void TfrmDazIrever::SaveFile(bool askName) {
     const bool savingAs = FSession->IsNew() || askName;
     bool replacing = false;
     if (savingAs) {
-        // No name is proposed: the untitled document's own file (tmp.ini beside the settings)
-        // is no place for the user's work.
-        QString fileName = DialogFolder();
         std::string chosen;
-        for (;;) {
-            if (!FDialogs.SaveFileName(this, FileFilter(), fileName)) return;
-            const std::string typed = QFile::encodeName(fileName).toStdString();
-            chosen = typed;
-            // Only a name without an extension gets ".ini": "override.conf" is written as typed.
-            if (ExtractFileExt(chosen).empty()) chosen += ".ini";
-            // The dialog asked about the name it gave back; the name written may have ".ini"
-            // appended, and an existing file of that name is replaced only when confirmed.
-            if (chosen == typed || !FileExists(chosen) || ConfirmReplace(chosen)) break;
-        }
+        if (!FSession->ChooseFileToSave(this, chosen)) return;
         replacing = FileExists(chosen);
         FSession->Rename(chosen);
         SetCaption(PathToDisplay(chosen));
@@ -297,12 +246,6 @@ void TfrmDazIrever::mniReloadClick() {
     }
     if (FSession->Modified() && !FSession->ConfirmReload()) return;
     FSession->Reload();
-}
-
-bool TfrmDazIrever::ConfirmReplace(const std::string& path) {
-    return FDialogs.MessageBox(PathToDisplay(Format(kConfirmReplace, {path})), "Confirm",
-                               TMsgButtons::YesNo, TMsgIcon::Warning,
-                               TMsgResult::No) == TMsgResult::Yes;
 }
 
 void TfrmDazIrever::changeEvent(QEvent* event) {

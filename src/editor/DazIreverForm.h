@@ -155,7 +155,6 @@ private:
     // Commits the grid's pending cell edit and writes back the raw text view's changes.
     void CommitValueEdits();
     void CheckDiskOnActivation();
-    bool ConfirmReplace(const std::string& path);
     void LoadOptions();
     void SaveOptionsIfChanged();
     void actOpenExecute();
@@ -211,8 +210,6 @@ private:
     void SwitchEditor();
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
-    QString DialogFolder() const;
-    static QString FileFilter();
     void NameWorkAreas();
     void ShowSaved();
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change

@@ -2,10 +2,14 @@
 // checks for another program's change of its file.
 #include "editor/DocumentSession.h"
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include "base/Errors.h"
 #include "base/Format.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 #include "platform/RecoveryCopy.h"
 #include "platform/qt/Dialogs.h"
 #include "settings/Options.h"
@@ -17,6 +21,15 @@ constexpr const char* kChangedOnDisk =
     "it with the editor's version?";
 constexpr const char* kConfirmReload =
     "Reload the file %s as it is on disk? The changes made in the editor are lost.";
+constexpr const char* kConfirmReplace = "%s already exists.\nDo you want to replace it?";
+
+// The extension of path: from the last "." after the last "/", the dot included.
+std::string ExtractFileExt(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot);
+}
 
 }  // namespace
 
@@ -27,6 +40,52 @@ TDocumentSession::~TDocumentSession() = default;
 
 QString TDocumentSession::PathToDisplay(const std::string& path) const {
     return ::ToDisplay(path, DetectTextMode(path));
+}
+
+QString TDocumentSession::FileFilter() {
+    QStringList patterns{QStringLiteral("*.ini")};
+    if (IniOptions) {
+        const TStringList& list = IniOptions->AssociateList;
+        for (int i = 0; i < list.Count(); ++i) {
+            QString ext = QString::fromUtf8(list.NameOf(i)).trimmed().toLower();
+            if (ext.startsWith('.')) ext.remove(0, 1);
+            const QString pattern = "*." + ext;
+            static const QRegularExpression kPlain(QStringLiteral("^[a-z0-9_+-]+$"));
+            if (kPlain.match(ext).hasMatch() && !patterns.contains(pattern)) patterns << pattern;
+        }
+    }
+    return QStringLiteral("INI files (%1)|%2|All files (*)|*")
+        .arg(patterns.join(' '), patterns.join(';'));
+}
+
+QString TDocumentSession::DialogFolder() const {
+    if (FIsNew || FPath.empty()) return QString();
+    return PathToDisplay(DirectoryOf(AbsolutePath(FPath))) + "/";
+}
+
+bool TDocumentSession::ChooseFileToOpen(QWidget* parent, std::string& path) const {
+    QString fileName = DialogFolder();
+    if (!FDialogs.OpenFileName(parent, FileFilter(), fileName)) return false;
+    path = QFile::encodeName(fileName).toStdString();
+    return true;
+}
+
+bool TDocumentSession::ChooseFileToSave(QWidget* parent, std::string& path) const {
+    QString fileName = DialogFolder();
+    for (;;) {
+        if (!FDialogs.SaveFileName(parent, FileFilter(), fileName)) return false;
+        const std::string typed = QFile::encodeName(fileName).toStdString();
+        path = typed;
+        if (ExtractFileExt(path).empty()) path += ".ini";
+        // The dialog asked about the name it gave back; the name written may have ".ini"
+        // appended, and an existing file of that name is replaced only when confirmed.
+        if (path == typed || !FileExists(path)) return true;
+        if (FDialogs.MessageBox(PathToDisplay(Format(kConfirmReplace, {path})), "Confirm",
+                                TMsgButtons::YesNo, TMsgIcon::Warning,
+                                TMsgResult::No) == TMsgResult::Yes) {
+            return true;
+        }
+    }
 }
 
 // ---- Reading ---------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/qt/TextCodec.h"
 
 class IDialogs;
+class QWidget;
 
 class TDocumentSession final : public QObject {
     Q_OBJECT
@@ -90,6 +91,19 @@ public:
     bool ChecksHeld() const { return FHold > 0; }
 
     QString PathToDisplay(const std::string& path) const;
+
+    // The file dialogs' filter: the extensions this program opens (ini, and those of the
+    // association list), then every file.
+    static QString FileFilter();
+    // Where the file dialogs start: the document's folder (none for an untitled document).
+    QString DialogFolder() const;
+    // Asks for a file to open (or to compare with); false when cancelled.
+    bool ChooseFileToOpen(QWidget* parent, std::string& path) const;
+    // Asks for the name a Save As writes. No name is proposed: the untitled document's own file
+    // is no place for the user's work. A name without an extension gets ".ini" ("override.conf"
+    // is written as typed), and an existing file of that final name is replaced only when the
+    // user confirms. False when cancelled.
+    bool ChooseFileToSave(QWidget* parent, std::string& path) const;
 
 signals:
     // Before and after the document is replaced by another (open, new, reload).

@@ -178,6 +178,36 @@ private slots:
         QCOMPARE(FSession->Document().GetString("A", "k", "").size(), big.size() + 1);
     }
 
+    // The name a Save As writes: ".ini" only for a name without an extension, an existing file
+    // of the final name replaced only when confirmed (No asks for another name), and the
+    // dialog starting in the document's folder.
+    void SaveNameGetsIniAndAsksBeforeReplacing() {
+        const QString dir = QString::fromStdString(FDir->Path());
+        WriteBytes(FDir->File("taken.ini"), kText);
+        std::string path;
+        FDialogs->AnswerSaveFile(dir + "/fresh");
+        QVERIFY(FSession->ChooseFileToSave(nullptr, path));
+        QCOMPARE(path, FDir->File("fresh.ini"));
+        FDialogs->AnswerSaveFile(dir + "/override.conf");
+        QVERIFY(FSession->ChooseFileToSave(nullptr, path));
+        QCOMPARE(path, FDir->File("override.conf"));
+        FDialogs->AnswerSaveFile(dir + "/taken");
+        FDialogs->AnswerMessage(TMsgResult::No);
+        FDialogs->AnswerSaveFile(dir + "/taken");
+        FDialogs->AnswerMessage(TMsgResult::Yes);
+        QVERIFY(FSession->ChooseFileToSave(nullptr, path));
+        QCOMPARE(path, FDir->File("taken.ini"));
+        QCOMPARE(FDialogs->CallsOf(TDialogKind::MessageBox).size(), std::size_t{2});
+        FDialogs->CancelSaveFile();
+        QVERIFY(!FSession->ChooseFileToSave(nullptr, path));
+
+        WriteBytes(FDir->File("a.ini"), kText);
+        QVERIFY(FSession->Load(FDir->File("a.ini")));
+        FDialogs->CancelOpenFile();
+        QVERIFY(!FSession->ChooseFileToOpen(nullptr, path));
+        QCOMPARE(FDialogs->CallsOf(TDialogKind::OpenFileName).front().FileName, dir + "/");
+    }
+
 private:
     std::string Text() {
         FSession->Document().SetKeepLayout(true);
