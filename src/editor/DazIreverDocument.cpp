@@ -344,40 +344,18 @@ void TfrmDazIrever::actOptionExecute() {
     TAssociation* association = FAssociation ? FAssociation : FileAssociation.get();
     if (!association) return;
     TfrmOption frmOption(FDialogs, *association);
-    frmOption.SetFontName(IniOptions->FontName);
-    frmOption.SetCurrentFont(FEditorFont->family());
-    frmOption.SetFontSize(IniOptions->FontSize);
-    frmOption.Backup().setChecked(IniOptions->Backup);
-    frmOption.KeepLayout().setChecked(IniOptions->KeepLayout);
-    frmOption.HashComments().setChecked(IniOptions->HashComments);
-    frmOption.ShowComments().setChecked(IniOptions->ShowComments);
-    frmOption.LoadLastFile().setChecked(IniOptions->LoadLastFile);
-    frmOption.Associate().setChecked(IniOptions->EnableAssociate);
-    frmOption.SetAssociateList(IniOptions->AssociateList);
-    frmOption.SetExternalEditor(IniOptions->ExternalEditor);
+    frmOption.LoadOptions(*IniOptions, FEditorFont->family());
     if (FDialogs.ShowModal(frmOption) != QDialog::Accepted) return;
-    IniOptions->FontName = frmOption.GetFontName();
-    IniOptions->FontSize = frmOption.GetFontSize();
-    IniOptions->EnableAssociate = frmOption.Associate().isChecked();
-    IniOptions->Backup = frmOption.Backup().isChecked();
-    const bool keepChanged = IniOptions->KeepLayout != frmOption.KeepLayout().isChecked();
-    IniOptions->KeepLayout = frmOption.KeepLayout().isChecked();
+    const TfrmOption::TChanges changed = frmOption.StoreOptions(*IniOptions);
     if (IniOptions->KeepLayout) pnlLayoutNotice->hide();
-    const bool hashChanged = IniOptions->HashComments != frmOption.HashComments().isChecked();
-    IniOptions->HashComments = frmOption.HashComments().isChecked();
-    const bool commentsChanged = IniOptions->ShowComments != frmOption.ShowComments().isChecked();
-    IniOptions->ShowComments = frmOption.ShowComments().isChecked();
-    IniOptions->LoadLastFile = frmOption.LoadLastFile().isChecked();
-    IniOptions->ExternalEditor = frmOption.GetExternalEditor();
-    IniOptions->AssociateList = frmOption.GetAssociateList();
     ApplyFont();
     FOptionsChanged = true;
     // The open file is read again with the new comment rule when nothing of it is unsaved;
     // otherwise the rule holds from the next file opened.
-    if (hashChanged && !FSession->Modified() && !FSession->IsNew() &&
+    if (changed.HashComments && !FSession->Modified() && !FSession->IsNew() &&
         FileExists(FSession->Path())) {
         FSession->Reload();
-    } else if (commentsChanged || keepChanged) {
+    } else if (changed.ShowComments || changed.KeepLayout) {
         // The grid shows or hides the commented-out settings and the comment pane.
         ShowSection();
     }

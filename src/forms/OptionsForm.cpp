@@ -27,6 +27,7 @@
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/FormStyle.h"
 #include "settings/Association.h"
+#include "settings/Options.h"
 
 namespace {
 
@@ -381,4 +382,36 @@ void TfrmOption::showEvent(QShowEvent* event) {
         FPlaced = true;
         CenterOnScreen(*this);
     }
+}
+
+void TfrmOption::LoadOptions(const TIniOptions& options, const QString& currentFont) {
+    SetFontName(options.FontName);
+    SetCurrentFont(currentFont);
+    SetFontSize(options.FontSize);
+    chkBackup->setChecked(options.Backup);
+    chkKeepLayout->setChecked(options.KeepLayout);
+    chkHashComments->setChecked(options.HashComments);
+    chkShowComments->setChecked(options.ShowComments);
+    chkLoadLastFile->setChecked(options.LoadLastFile);
+    chkAssociate->setChecked(options.EnableAssociate);
+    SetAssociateList(options.AssociateList);
+    SetExternalEditor(options.ExternalEditor);
+}
+
+TfrmOption::TChanges TfrmOption::StoreOptions(TIniOptions& options) const {
+    TChanges changes;
+    changes.KeepLayout = options.KeepLayout != chkKeepLayout->isChecked();
+    changes.HashComments = options.HashComments != chkHashComments->isChecked();
+    changes.ShowComments = options.ShowComments != chkShowComments->isChecked();
+    options.FontName = GetFontName();
+    options.FontSize = GetFontSize();
+    options.EnableAssociate = chkAssociate->isChecked();
+    options.Backup = chkBackup->isChecked();
+    options.KeepLayout = chkKeepLayout->isChecked();
+    options.HashComments = chkHashComments->isChecked();
+    options.ShowComments = chkShowComments->isChecked();
+    options.LoadLastFile = chkLoadLastFile->isChecked();
+    options.ExternalEditor = GetExternalEditor();
+    options.AssociateList = GetAssociateList();
+    return changes;
 }

@@ -21,6 +21,7 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 class TAssociation;
+class TIniOptions;
 
 class TfrmOption final : public QDialog {
     Q_OBJECT
@@ -55,6 +56,17 @@ public:
     QCheckBox& ShowComments() const { return *chkShowComments; }
     QCheckBox& LoadLastFile() const { return *chkLoadLastFile; }
     QCheckBox& Associate() const { return *chkAssociate; }
+
+    // Shows options; currentFont is the family of the font in use.
+    void LoadOptions(const TIniOptions& options, const QString& currentFont);
+    // Which rules for showing the file the choices stored changed.
+    struct TChanges {
+        bool KeepLayout = false;
+        bool HashComments = false;
+        bool ShowComments = false;
+    };
+    // Stores the dialog's choices in options.
+    TChanges StoreOptions(TIniOptions& options) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -17,6 +17,7 @@
 #include "platform/qt/Application.h"
 #include "platform/qt/FormStyle.h"
 #include "settings/Association.h"
+#include "settings/Options.h"
 #include "support/FileSizeLimit.h"
 #include "support/ListEntries.h"
 #include "support/ScriptedDialogs.h"
@@ -257,6 +258,38 @@ private slots:
         QVERIFY(Child<QCheckBox>(f.Form, "chkLoadLastFile")->isChecked());
         f.Form.Associate().setChecked(true);
         QVERIFY(Child<QCheckBox>(f.Form, "chkAssociate")->isChecked());
+    }
+
+    // The options shown come back as they were; a changed check box of the layout or comment
+    // rules is reported as changed.
+    void optionsRoundTrip() {
+        TFixture f;
+        TIniOptions options;
+        options.FontName = "Caf\xE9";
+        options.FontSize = 11;
+        options.Backup = true;
+        options.KeepLayout = false;
+        options.HashComments = true;
+        options.ShowComments = false;
+        options.LoadLastFile = true;
+        options.EnableAssociate = true;
+        options.ExternalEditor = "/usr/bin/vi";
+        options.AssociateList.Clear();
+        options.AssociateList.Add(".conf=-1");
+        f.Form.LoadOptions(options, "Sans");
+        TIniOptions back;
+        TfrmOption::TChanges changes = f.Form.StoreOptions(back);
+        QCOMPARE(back.FontName, options.FontName);
+        QCOMPARE(back.FontSize, 11);
+        QVERIFY(back.Backup && back.HashComments && back.LoadLastFile && back.EnableAssociate);
+        QVERIFY(!back.KeepLayout && !back.ShowComments);
+        QCOMPARE(back.ExternalEditor, options.ExternalEditor);
+        QCOMPARE(back.AssociateList.Count(), 1);
+        QCOMPARE(std::string(back.AssociateList[0]), std::string(".conf=-1"));
+        f.Form.KeepLayout().setChecked(true);
+        changes = f.Form.StoreOptions(options);
+        QVERIFY(changes.KeepLayout && !changes.HashComments && !changes.ShowComments);
+        QVERIFY(options.KeepLayout);
     }
 
     // The spin edit: no limits, steps of 1, a text that is no integer counts as 0.
