@@ -88,6 +88,7 @@ void TfrmDazIrever::OnDocumentAboutToBeReplaced() {
 void TfrmDazIrever::OnDocumentReplaced() {
     const TMemIniFile& document = Doc();
     vlValues->SetTextMode(FSession->DisplayMode());
+    lvSections->SetTextMode(FSession->DisplayMode());
     vlValues->SetHashComments(document.HashComments());
     ShowFileForm();
     // With the editor's format, say once per file how many lines a save would drop.
@@ -315,8 +316,8 @@ void TfrmDazIrever::NewDocument() {
     FSession->New();
     SetCaption("Untitled");
     UpdateDocumentCommands();
-    lvSections->ClearItems();
     FSections.Clear();
+    lvSections->NamesReset();
     ClearValues();
     if (FTextMode) LoadMemo();
     FSession->SetModified(false);

@@ -15,6 +15,7 @@
 
 void TfrmDazIrever::InitSectionList() {
     lvSections->SetColumn("Sections", 210);
+    lvSections->SetNames(&FSections);
     connect(lvSections, &TSectionListView::click, this,
             [this] { RunReportingErrors(FDialogs, [this] { lvSectionsClick(); }); });
     connect(lvSections, &TSectionListView::dblClick, this,
@@ -29,13 +30,9 @@ void TfrmDazIrever::InitSectionList() {
     connect(lvSections, &TSectionListView::popup, this, [this] { pmSectionsPopup(); });
 }
 
-// Shows the names of FSections as the list's items, all at once.
+// The list shows the names of FSections again, all at once.
 void TfrmDazIrever::SetSectionItems() {
-    std::vector<QString> captions;
-    captions.reserve(static_cast<std::size_t>(FSections.Count()));
-    for (int i = 0; i < FSections.Count(); ++i)
-        captions.push_back(ToDisplay(FSections[i]));
-    lvSections->SetItems(std::move(captions));
+    lvSections->NamesReset();
 }
 
 void TfrmDazIrever::FillSections() {
@@ -154,6 +151,7 @@ void TfrmDazIrever::lvSectionsEdited(int index, QString& text) {
     if (!FRenaming) {
         Doc().WriteString(name, " ", "");
         FSections.Add(name);
+        lvSections->NameAppended();
     } else {
         RenameSection(name);
         FSections.Put(index, name);
@@ -212,8 +210,8 @@ void TfrmDazIrever::DeleteSection() {
                           QString("delete section [%1]").arg(StepName(FSections[index])));
     Trace(Format("Delete Sections %s[%d]", {FSections[index], index}));
     Doc().EraseSection(FSections[index]);
-    FSections.Delete(index);
-    lvSections->DeleteItem(index);
+    // The name leaves FSections and its item the list, together.
+    lvSections->RemoveName(index);
     lvSections->SetItemIndex(-1);
     ClearValues();
     if (FTextMode) LoadMemo();

@@ -1,7 +1,6 @@
 #include "editor/SectionListModel.h"
 
 #include "base/Errors.h"
-#include "platform/qt/TextCodec.h"
 
 TSectionListModel::TSectionListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -9,14 +8,56 @@ void TSectionListModel::CheckIndex(int index) const {
     if (index < 0 || index >= Count()) throw EStringListError(index);
 }
 
-const QString& TSectionListModel::Caption(int index) const {
+void TSectionListModel::SetNames(TStringList* names) {
+    beginResetModel();
+    FNames = names;
+    endResetModel();
+}
+
+void TSectionListModel::SetTextMode(TTextMode mode) {
+    if (mode == FMode) return;
+    FMode = mode;
+    if (NameCount() > 0) {
+        emit dataChanged(index(0, 0), index(NameCount() - 1, 0), {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+void TSectionListModel::NamesReset() {
+    beginResetModel();
+    FCaptions.clear();
+    endResetModel();
+}
+
+void TSectionListModel::NameAppended() {
+    const int row = NameCount() - 1;
+    if (!FCaptions.empty()) {
+        // The added row (below the names) is the new name's row now: the count stays.
+        FCaptions.erase(FCaptions.begin());
+        const QModelIndex cell = index(row, 0);
+        emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+        return;
+    }
+    // The name is in the list already: the row count grew by one with it.
+    beginInsertRows(QModelIndex(), row, row);
+    endInsertRows();
+}
+
+void TSectionListModel::RemoveName(int index) {
+    if (index < 0 || index >= NameCount()) throw EStringListError(index);
+    beginRemoveRows(QModelIndex(), index, index);
+    FNames->Delete(index);
+    endRemoveRows();
+}
+
+QString TSectionListModel::Caption(int index) const {
     CheckIndex(index);
-    return FCaptions[static_cast<std::size_t>(index)];
+    if (index < NameCount()) return ToDisplay((*FNames)[index], FMode);
+    return FCaptions[static_cast<std::size_t>(index - NameCount())];
 }
 
 void TSectionListModel::SetCaption(int index, const QString& caption) {
     CheckIndex(index);
-    FCaptions[static_cast<std::size_t>(index)] = caption;
+    if (index >= NameCount()) FCaptions[static_cast<std::size_t>(index - NameCount())] = caption;
     const QModelIndex cell = this->index(index, 0);
     emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -30,8 +71,12 @@ void TSectionListModel::Add(const QString& caption) {
 
 void TSectionListModel::Remove(int index) {
     CheckIndex(index);
+    if (index < NameCount()) {
+        RemoveName(index);
+        return;
+    }
     beginRemoveRows(QModelIndex(), index, index);
-    FCaptions.erase(FCaptions.begin() + index);
+    FCaptions.erase(FCaptions.begin() + (index - NameCount()));
     endRemoveRows();
 }
 
@@ -59,7 +104,7 @@ QVariant TSectionListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     // The caption editor gets the whole name; the list shows the start of a very long one.
-    const QString& caption = FCaptions[static_cast<std::size_t>(index.row())];
+    const QString caption = Caption(index.row());
     if (role == Qt::DisplayRole) return ShownText(caption);
     if (role == Qt::EditRole) return caption;
     return {};

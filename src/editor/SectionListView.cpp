@@ -47,6 +47,28 @@ void TSectionListView::SetColumn(const QString& caption, int width) {
     horizontalHeader()->resizeSection(0, width);
 }
 
+void TSectionListView::SetNames(TStringList* names) {
+    AbortEdit();
+    FModel->SetNames(names);
+}
+
+void TSectionListView::SetTextMode(TTextMode mode) {
+    FModel->SetTextMode(mode);
+}
+
+void TSectionListView::NamesReset() {
+    AbortEdit();
+    FModel->NamesReset();
+}
+
+void TSectionListView::NameAppended() {
+    FModel->NameAppended();
+}
+
+void TSectionListView::RemoveName(int index) {
+    RemoveRow(index, [this, index] { FModel->RemoveName(index); });
+}
+
 int TSectionListView::Count() const {
     return FModel->Count();
 }
@@ -61,9 +83,13 @@ void TSectionListView::AddItem(const QString& caption) {
 
 void TSectionListView::DeleteItem(int index) {
     CheckIndex(index);
+    RemoveRow(index, [this, index] { FModel->Remove(index); });
+}
+
+void TSectionListView::RemoveRow(int index, const std::function<void()>& remove) {
     if (IsEditing() && FEditIndex.row() == index) AbortEdit();
     const bool selected = ItemIndex() == index;
-    FModel->Remove(index);
+    remove();
     // As in a list view, the selection does not move on to a neighbour.
     if (selected) selectionModel()->clearSelection();
 }

@@ -2,8 +2,9 @@
 // TSectionListView: the section list, a one-column list in report style whose items are section
 // names. Captions are edited in place only when the program asks (EditCaption); a click raises
 // click, keyboard moves (arrows, type-ahead) and SetItemIndex do not. Keys the list does not use
-// (Insert, F2, Shift+Del) are left to the window's shortcuts. Items live in a plain vector model,
-// so the list stays quick with 100,000 sections.
+// (Insert, F2, Shift+Del) are left to the window's shortcuts. The first items show a list of
+// names read in place (SetNames: the window's section names), nothing copied per item, so the
+// list stays quick with 100,000 sections; items added with AddItem follow them.
 
 #include <QLineEdit>
 #include <QPersistentModelIndex>
@@ -12,6 +13,9 @@
 #include <QTableView>
 #include <functional>
 #include <vector>
+
+#include "ini/StringList.h"
+#include "platform/qt/TextCodec.h"
 
 class QMenu;
 class TInplaceEditDelegate;
@@ -26,12 +30,26 @@ public:
     // The one column: its header caption and its width in pixels.
     void SetColumn(const QString& caption, int width);
 
+    // Shows names (bytes, not owned; null: none) as the first items, in the characters of mode.
+    // The caller changes names only through the calls below, or calls NamesReset afterwards.
+    void SetNames(TStringList* names);
+    void SetTextMode(TTextMode mode);
+    // The names were replaced as a whole: the items show them (a caption edit under way ends
+    // without events, added items go); afterwards no item is selected.
+    void NamesReset();
+    // A name was appended to the names: the first added item (one being named) becomes its
+    // item, or an item is appended for it.
+    void NameAppended();
+    // Removes name index from the names and its item (a caption edit on it ends without
+    // events; a selected item leaves no selection); EStringListError outside the names.
+    void RemoveName(int index);
+
     // Number of items.
     int Count() const;
     // Appends an item; the selection does not change.
     void AddItem(const QString& caption);
-    // Removes item index (a caption edit on it ends without events); EStringListError outside
-    // 0..Count()-1.
+    // Removes item index (a caption edit on it ends without events; a name's item takes its name
+    // from the names); EStringListError outside 0..Count()-1.
     void DeleteItem(int index);
     // Removes every item (a caption edit under way ends without events).
     void ClearItems();
@@ -40,7 +58,8 @@ public:
     void SetItems(std::vector<QString> captions);
     // Caption of item index; EStringListError outside 0..Count()-1.
     QString Caption(int index) const;
-    // Sets the caption of item index; EStringListError outside 0..Count()-1.
+    // Sets the caption of item index (a name's item shows its name again); EStringListError
+    // outside 0..Count()-1.
     void SetCaption(int index, const QString& caption);
 
     // Index of the selected item, -1 when none is.
@@ -93,6 +112,8 @@ protected:
 
 private:
     void CheckIndex(int index) const;
+    // Removes row index through remove, ending an edit on it and a selection of it.
+    void RemoveRow(int index, const std::function<void()>& remove);
     void UpdateRowHeight();
     void KeepSelectionVisible();
     void SelectRow(int index);

@@ -314,6 +314,49 @@ private slots:
                  colours.color(QPalette::Active, QPalette::HighlightedText));
     }
 
+    // Items over a list of names read in place: the names' bytes in the characters chosen, an
+    // item being named below them that becomes the appended name's item, a name removed with
+    // its item, and a reset showing the names as they are now.
+    void itemsReadNamesInPlace() {
+        TStringList names;
+        names.Add("A");
+        names.Add("Caf\xE9");
+        FList->SetNames(&names);
+        FList->SetTextMode(TTextMode::SingleByte);
+        FList->NamesReset();
+        QCOMPARE(Captions(), QStringList({"A", QString::fromUtf8("Caf\u00E9")}));
+
+        QObject::disconnect(FList, &TSectionListView::edited, nullptr, nullptr);
+        QObject::connect(FList, &TSectionListView::edited, [&](int index, QString& text) {
+            FEvents << QString("edited %1 %2").arg(index).arg(text);
+            names.Add(text.toStdString());
+            FList->NameAppended();
+        });
+        FList->AddItem(QString());
+        QCOMPARE(FList->Count(), 3);
+        FList->EditCaption(2);
+        Type("New");
+        Key(Qt::Key_Return);
+        QCOMPARE(Log(), QString("editing 2 selected 2 | edited 2 New"));
+        QCOMPARE(FList->Count(), 3);
+        QCOMPARE(names.Count(), 3);
+        QCOMPARE(FList->Caption(2), QString("New"));
+
+        FList->SetItemIndex(0);
+        FList->RemoveName(0);
+        QCOMPARE(names.Count(), 2);
+        QCOMPARE(Captions(), QStringList({QString::fromUtf8("Caf\u00E9"), "New"}));
+        QCOMPARE(FList->ItemIndex(), -1);
+        QVERIFY_THROWS_EXCEPTION(EStringListError, FList->RemoveName(2));
+
+        names.Clear();
+        names.Add("Z");
+        FList->NamesReset();
+        QCOMPARE(Captions(), QStringList({"Z"}));
+        FList->SetNames(nullptr);
+        QCOMPARE(FList->Count(), 0);
+    }
+
     void hundredThousandSections() {
         std::vector<QString> captions;
         captions.reserve(100000);
