@@ -13,6 +13,7 @@
 #include <QUndoStack>
 #include <string_view>
 
+#include "editor/CommandTable.h"
 #include "editor/DazIreverForm.h"
 #include "editor/ValueListEditor.h"
 #include "platform/qt/Application.h"
@@ -22,58 +23,21 @@
 
 namespace {
 
-// Where a command is reachable besides the menus and the toolbar that list it.
-enum class TReach {
-    // Only through its menu item or button.
-    Item,
-    // Its shortcut works anywhere in the window.
-    Window,
-    // An item of a context menu: its shortcut is shown there; the window's key routing (the
-    // focused control's context menu first) carries it out.
-    Popup,
-};
-
 using THandler = void (*)(TfrmDazIrever&);
 
+// A row of the command table: the command and what carries it out (null: nothing of the
+// program's).
 struct TCommandRow {
     const char* Id;
     const char* Text;
-    int Image;         // in the image list; -1: none
-    const char* Icon;  // a command picture by name (CommandIcon), or null
-    const char* Keys;  // shortcuts in portable text, "; " between them; null: none
-    const char* Hint;  // tooltip "|" long hint; null: none
+    int Image;
+    const char* Icon;
+    const char* Keys;
+    const char* Hint;
     const char* Category;
     TReach Reach;
-    THandler Handler;  // null: the command does nothing of the program's
+    THandler Handler;
 };
-
-// Swallows tooltips: buttons whose command has no hint show none.
-class TNoToolTip final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ToolTip) return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Splits "a b -c" into its words.
-template <typename TEach>
-void ForEachWord(std::string_view words, TEach each) {
-    while (!words.empty()) {
-        const std::size_t blank = words.find(' ');
-        const std::string_view word = words.substr(0, blank);
-        if (!word.empty()) each(word);
-        if (blank == std::string_view::npos) break;
-        words.remove_prefix(blank + 1);
-    }
-}
-
-QString Text(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 }  // namespace
 
@@ -220,68 +184,30 @@ void TfrmDazIrever::CreateCommands() {
         "btn1=btn1Action -btnUndoSeparator btnUndoChange=actUndoChange "
         "btnRedoChange=actRedoChange";
 
+    FCommands = std::make_unique<TCommandTable>(*this);
     for (const TCommandRow& row : kCommands) {
-        auto* action = new QAction(QString::fromUtf8(row.Text), this);
-        action->setObjectName(row.Id);
-        if (row.Image >= 0) action->setIcon(ImageListIcon(row.Image));
-        if (row.Icon) action->setIcon(CommandIcon(row.Icon));
-        if (row.Keys) {
-            QList<QKeySequence> keys;
-            for (const QString& key : QString::fromUtf8(row.Keys).split("; "))
-                keys << QKeySequence(key, QKeySequence::PortableText);
-            action->setShortcuts(keys);
+        std::function<void()> run;
+        if (const THandler handler = row.Handler) {
+            run = [this, handler] { RunReportingErrors(FDialogs, [&] { handler(*this); }); };
         }
-        // The tooltip is the hint's part before "|"; the rest is shown nowhere.
-        if (row.Hint) action->setToolTip(QString::fromUtf8(row.Hint).section('|', 0, 0));
-        action->setProperty("hint", QString::fromUtf8(row.Hint ? row.Hint : ""));
-        if (row.Category) action->setProperty("category", row.Category);
-        if (row.Handler) {
-            const THandler handler = row.Handler;
-            connect(action, &QAction::triggered, this,
-                    [this, handler] { RunReportingErrors(FDialogs, [&] { handler(*this); }); });
-        }
-        switch (row.Reach) {
-            case TReach::Window:
-                addAction(action);
-                break;
-            case TReach::Popup:
-                action->setShortcutContext(Qt::WidgetShortcut);
-                action->setShortcutVisibleInContextMenu(true);
-                break;
-            case TReach::Item:
-                break;
-        }
-        FCommands.emplace(row.Id, action);
+        FCommands->Add(
+            {row.Id, row.Text, row.Image, row.Icon, row.Keys, row.Hint, row.Category, row.Reach},
+            std::move(run));
     }
 
-    const auto addItems = [this](QWidget& menu, std::string_view items) {
-        ForEachWord(items, [&](std::string_view item) {
-            if (item.front() == '-') {
-                auto* separator = new QAction(&menu);
-                separator->setSeparator(true);
-                separator->setObjectName(Text(item.substr(1)));
-                menu.addAction(separator);
-            } else {
-                QAction* action = Command(item);
-                // A menu's own item (no window-wide command) belongs to its menu.
-                if (action->parent() == this && !actions().contains(action))
-                    action->setParent(&menu);
-                menu.addAction(action);
-            }
-        });
-    };
     QMenuBar* mm1 = menuBar();
     mm1->setObjectName("mm1");
     for (const TMenuRow& row : kMenus) {
         QMenu* menu = mm1->addMenu(row.Title);
         menu->setObjectName(row.Id);
-        addItems(*menu, row.Items);
+        FCommands->AddItems(*menu, row.Items);
     }
     History1 = mm1->findChild<QMenu*>("History1");
-    addItems(*pmSections, "mniAddSection mniEditSection mniDeleteSection");
-    addItems(*pmSectionValues,
-             "mniAddValue mniEditValue mniDeleteValue -mniCommentSeparator mniEnableEntry "
-             "mniDisableEntry");
+    FCommands->AddItems(*pmSections, "mniAddSection mniEditSection mniDeleteSection");
+    FCommands->AddItems(
+        *pmSectionValues,
+        "mniAddValue mniEditValue mniDeleteValue -mniCommentSeparator mniEnableEntry "
+        "mniDisableEntry");
 
     tlb1 = addToolBar("tlb1");
     tlb1->setObjectName("tlb1");
@@ -291,27 +217,7 @@ void TfrmDazIrever::CreateCommands() {
     tlb1->setIconSize(QSize(16, 16));
     tlb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tlb1->setFixedHeight(FormGeometry::kToolBarHeight);
-    auto* noToolTip = new TNoToolTip(this);
-    ForEachWord(kToolBar, [&](std::string_view item) {
-        if (item.front() == '-') {
-            tlb1->addSeparator()->setObjectName(Text(item.substr(1)));
-            return;
-        }
-        const std::size_t equals = item.find('=');
-        QAction* action = Command(item.substr(equals + 1));
-        tlb1->addAction(action);
-        QWidget* button = tlb1->widgetForAction(action);
-        button->setObjectName(Text(item.substr(0, equals)));
-        // Icon-only: the command's name is the button's, its hint (or name) describes it.
-        const QString hint = action->toolTip().isEmpty() ? action->text() : action->toolTip();
-        button->setAccessibleDescription(QString(hint).remove('&'));
-        // A button of its own (its command named after it) without a hint shows no tooltip:
-        // Qt would show its caption.
-        if (action->objectName().endsWith("Action") &&
-            action->property("hint").toString().isEmpty()) {
-            button->installEventFilter(noToolTip);
-        }
-    });
+    FCommands->AddButtons(*tlb1, kToolBar);
 
     // The QAction members the handlers use.
     actSave = Command("actSave");
@@ -333,8 +239,7 @@ void TfrmDazIrever::CreateCommands() {
 }
 
 QAction* TfrmDazIrever::Command(std::string_view id) const {
-    const auto found = FCommands.find(id);
-    return found == FCommands.end() ? nullptr : found->second;
+    return FCommands->Find(id);
 }
 
 // A standard edit command on the focused text control: the memo or a cell editor.

@@ -1,6 +1,7 @@
 // The main window's layout, its commands, menus and shortcuts, the editor font, the status bar,
 // the standard edit commands, the external editor and the About box.
 #include "editor/DazIreverForm.h"
+#include "editor/CommandTable.h"
 #include "editor/CommentPane.h"
 #include "editor/GridRows.h"
 #include "editor/RawTextView.h"

@@ -48,6 +48,7 @@ class TValueListEditor;
 class TLayoutNoticeBar;
 class TRawTextView;
 class TCommentPane;
+class TCommandTable;
 class TWindowPlacement;
 class TfrmCompare;
 class TGridRows;
@@ -336,7 +337,7 @@ private:
     TfrmFindReplace* frmFindReplace = nullptr;
 
     // ---- Commands: every one by its name; those the handlers use most also by member ----
-    std::map<std::string, QAction*, std::less<>> FCommands;
+    std::unique_ptr<TCommandTable> FCommands;
     QAction* actSave = nullptr;
     QAction* actSearchFind = nullptr;
     QAction* actSearchFindNext = nullptr;
