@@ -22,6 +22,7 @@
 #include "editor/LayoutNoticeBar.h"
 #include "editor/RawTextView.h"
 #include "editor/SectionListView.h"
+#include "editor/StatusPanels.h"
 #include "editor/ValueListEditor.h"
 #include "forms/OptionsForm.h"
 #include "platform/FileLock.h"
@@ -214,16 +215,8 @@ void TfrmDazIrever::SaveFile(bool askName) {
     if (!FSession->Write(backup, !savingAs)) return;
     FSession->SetModified(false);
     UpdateDocumentCommands();
-    ShowSaved();
+    FStatusPanels->ShowSaved(kSavedNoticeMs);
     if (recentListError) std::rethrow_exception(recentListError);
-}
-
-// "Saved" in the first status panel for a few seconds, unless something else is said meanwhile.
-void TfrmDazIrever::ShowSaved() {
-    SetStatus(QStringLiteral("Saved"));
-    QTimer::singleShot(kSavedNoticeMs, this, [this] {
-        if (StatusText(0) == QStringLiteral("Saved")) SetStatus(QString());
-    });
 }
 
 void TfrmDazIrever::actSaveExecute() {

@@ -5,6 +5,7 @@
 #include "editor/CommentPane.h"
 #include "editor/GridRows.h"
 #include "editor/RawTextView.h"
+#include "editor/StatusPanels.h"
 #include "editor/WindowPlacement.h"
 
 #include <QAction>
@@ -90,21 +91,6 @@ private:
                data->urls().front().isLocalFile();
     }
     std::function<void(QDropEvent*)> FDrop;
-};
-
-// A status-bar panel of a designed width. On a screen too small for the designed window (a
-// scale of 2 on a small screen, say) it may give way, so that the window fits the screen.
-class TStatusPanel final : public QLabel {
-public:
-    TStatusPanel(int width, QWidget* parent) : QLabel(parent), FWidth(width) {
-        setMinimumWidth(width);
-        setMaximumWidth(width);
-    }
-    QSize sizeHint() const override { return {FWidth, QLabel::sizeHint().height()}; }
-    void AllowShrinking() { setMinimumWidth(1); }
-
-private:
-    int FWidth;
 };
 
 }  // namespace
@@ -284,45 +270,21 @@ void TfrmDazIrever::FormCreate() {
 }
 
 void TfrmDazIrever::InitStatusBar() {
-    for (int panel = 0; panel < 3; ++panel) {
-        auto* label = new TStatusPanel(FormGeometry::kStatusPanelWidths[panel], statusBar());
-        label->setObjectName(QString("StatusPanel%1").arg(panel));
-        statusBar()->addWidget(label);
-        FStatusPanels[panel] = label;
-    }
+    FStatusPanels = new TStatusPanels(*statusBar());
 }
 
 // The third status panel: the file's encoding and line end.
 void TfrmDazIrever::ShowFileForm() {
-    QString form;
-    switch (Doc().Encoding()) {
-        case TFileEncoding::Plain:
-            form = FSession->DisplayMode() == TTextMode::Utf8 ? "UTF-8" : "Windows-1252";
-            break;
-        case TFileEncoding::Utf8Bom:
-            form = "UTF-8 BOM";
-            break;
-        case TFileEncoding::Utf16Le:
-            form = "UTF-16 LE";
-            break;
-        case TFileEncoding::Utf16Be:
-            form = "UTF-16 BE";
-            break;
-    }
-    if (!FStatusPanels[2]) return;
-    const std::string_view end = Doc().LineEnd();
-    form += end == "\r\n" ? ", CR LF" : end == "\n" ? ", LF" : ", CR";
-    FStatusPanels[2]->setText(form);
+    if (FStatusPanels)
+        FStatusPanels->ShowFileForm(Doc().Encoding(), FSession->DisplayMode(), Doc().LineEnd());
 }
 
 QString TfrmDazIrever::StatusText(int panel) const {
-    return panel >= 0 && panel < 3 && FStatusPanels[panel] ? FStatusPanels[panel]->text()
-                                                           : QString();
+    return FStatusPanels ? FStatusPanels->Text(panel) : QString();
 }
 
 void TfrmDazIrever::SetStatus(const QString& text) {
-    // A search result can quote a value of megabytes; the panel shows a hundred characters.
-    FStatusPanels[0]->setText(ShownText(text));
+    FStatusPanels->SetMessage(text);
 }
 
 void TfrmDazIrever::ApplyFont() {
@@ -475,8 +437,7 @@ void TfrmDazIrever::showEvent(QShowEvent* event) {
     if (const QScreen* shown = screen()) {
         const QSize room = shown->availableGeometry().size();
         if (room.width() < designed.width() || room.height() < designed.height()) {
-            for (QLabel* panel : FStatusPanels)
-                static_cast<TStatusPanel*>(panel)->AllowShrinking();
+            FStatusPanels->AllowShrinking();
         }
     }
     if (!IniOptions || !FPlacement->Restore(*IniOptions)) {

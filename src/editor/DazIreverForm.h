@@ -49,6 +49,7 @@ class TLayoutNoticeBar;
 class TRawTextView;
 class TCommentPane;
 class TCommandTable;
+class TStatusPanels;
 class TWindowPlacement;
 class TfrmCompare;
 class TGridRows;
@@ -212,7 +213,6 @@ private:
     void btnSwitchEditorClick() { SwitchEditor(); }
     void WriteBackMemo();
     void NameWorkAreas();
-    void ShowSaved();
     // Whether saving keeps the file's layout ("Keep comments and layout"): edits then change
     // only their own lines in place.
     static bool KeepsLayout();
@@ -329,7 +329,7 @@ private:
     TLayoutNoticeBar* pnlLayoutNotice = nullptr;
     // The file the notice was last decided for: it shows once per file.
     std::string FNoticeFile;
-    QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
+    TStatusPanels* FStatusPanels = nullptr;
     QMenu* pmSections = nullptr;
     QMenu* pmSectionValues = nullptr;
     QMenu* History1 = nullptr;
