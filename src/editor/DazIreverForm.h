@@ -10,12 +10,16 @@
 //   DazIreverValues.cpp    the values grid and the raw text view
 //   DazIreverSearch.cpp    Find, Find Next and Replace over the search cursor (TSearchCursor)
 //   DazIreverUndo.cpp      Undo Change and Redo Change, and showing a step undone or redone
+//   DazIreverComments.cpp  commented-out settings among the rows, and the comment pane
+//   DazIreverCompare.cpp   File > Compare With... and copying differences
+// The widgets with logic of their own (TRawTextView, TCommentPane, TStatusPanels), the grid's
+// row map (TGridRows), the command builder (TCommandTable) and the window's placement
+// (TWindowPlacement) live in files of their own.
 
 #include <QMainWindow>
 #include <QPointer>
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
