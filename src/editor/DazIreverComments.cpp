@@ -7,7 +7,6 @@
 #include "editor/GridRows.h"
 #include "editor/SectionListView.h"
 #include "editor/ValueListEditor.h"
-#include "ini/SectionLayout.h"
 #include "platform/qt/Dialogs.h"
 #include "settings/Options.h"
 

@@ -2,12 +2,10 @@
 // new documents, the settings store and the recent-files history.
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>

@@ -2,7 +2,6 @@
 // lines in a memo, written back as a whole).
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QToolButton>
 #include <algorithm>
 
