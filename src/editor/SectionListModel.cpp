@@ -104,9 +104,8 @@ QVariant TSectionListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     // The caption editor gets the whole name; the list shows the start of a very long one.
-    const QString caption = Caption(index.row());
-    if (role == Qt::DisplayRole) return ShownText(caption);
-    if (role == Qt::EditRole) return caption;
+    if (role == Qt::DisplayRole) return ShownText(Caption(index.row()));
+    if (role == Qt::EditRole) return Caption(index.row());
     return {};
 }
 
