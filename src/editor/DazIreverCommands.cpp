@@ -15,6 +15,7 @@
 
 #include "editor/CommandTable.h"
 #include "editor/DazIreverForm.h"
+#include "editor/TextEditCommands.h"
 #include "editor/ValueListEditor.h"
 #include "platform/qt/Application.h"
 #include "platform/qt/Dialogs.h"
@@ -76,19 +77,19 @@ void TfrmDazIrever::CreateCommands() {
          "Find First|Finds the first occurance of specified text", "Search", TReach::Item, nullptr},
         {"EditCut1", "Cu&t", 22, nullptr, "Ctrl+X",
          "Cut|Cuts the selection and puts it on the Clipboard", "Edit", TReach::Window,
-         [](W& w) { w.RunTextCommand(TTextCommand::Cut); }},
+         [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::Cut); }},
         {"EditCopy1", "&Copy", 23, nullptr, "Ctrl+C",
          "Copy|Copies the selection and puts it on the Clipboard", "Edit", TReach::Window,
-         [](W& w) { w.RunTextCommand(TTextCommand::Copy); }},
+         [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::Copy); }},
         {"EditPaste1", "&Paste", 24, nullptr, "Ctrl+V", "Paste|Inserts Clipboard contents", "Edit",
-         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Paste); }},
+         TReach::Window, [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::Paste); }},
         {"EditSelectAll1", "Select &All", -1, nullptr, "Ctrl+A",
          "Select All|Selects the entire document", "Edit", TReach::Window,
-         [](W& w) { w.RunTextCommand(TTextCommand::SelectAll); }},
+         [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::SelectAll); }},
         {"EditUndo1", "&Undo", 25, nullptr, "Ctrl+Z", "Undo|Reverts the last action", "Edit",
-         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Undo); }},
+         TReach::Window, [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::Undo); }},
         {"EditDelete1", "&Delete", 26, nullptr, "Del", "Delete|Erases the selection", "Edit",
-         TReach::Window, [](W& w) { w.RunTextCommand(TTextCommand::Delete); }},
+         TReach::Window, [](W& w) { w.FTextCommands->Run(TTextEditCommands::TCommand::Delete); }},
         // Ins goes to the focused control's add (the keys' routing, InsertKeyPressed).
         {"InsertKey", "", -1, nullptr, "Ins", nullptr, nullptr, TReach::Window,
          [](W& w) { w.InsertKeyPressed(); }},
@@ -242,40 +243,6 @@ QAction* TfrmDazIrever::Command(std::string_view id) const {
     return FCommands->Find(id);
 }
 
-// A standard edit command on the focused text control: the memo or a cell editor.
-void TfrmDazIrever::RunTextCommand(TTextCommand command) {
-    // The memo and the cell editor name these alike; only deleting the selection differs.
-    const auto run = [command](auto& control, auto deleteSelection) {
-        switch (command) {
-            case TTextCommand::Cut:
-                control.cut();
-                break;
-            case TTextCommand::Copy:
-                control.copy();
-                break;
-            case TTextCommand::Paste:
-                control.paste();
-                break;
-            case TTextCommand::SelectAll:
-                control.selectAll();
-                break;
-            case TTextCommand::Undo:
-                control.undo();
-                break;
-            case TTextCommand::Delete:
-                deleteSelection();
-                break;
-        }
-    };
-    QWidget* control = FocusedTextControl();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        run(*memo, [memo] { memo->textCursor().removeSelectedText(); });
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        run(*edit, [edit] { edit->del(); });
-    }
-    UpdateCommands();
-}
-
 // Every command's enabled state, from the document, the focused text control and the undo
 // steps: called whenever one of them changes.
 void TfrmDazIrever::UpdateCommands() {
@@ -290,28 +257,13 @@ void TfrmDazIrever::UpdateCommands() {
     Command("mniSwitchEditor")->setEnabled(vlValues->isEnabled());
 
     // The standard edit commands act on the focused text control.
-    QWidget* control = FocusedTextControl();
-    bool selection = false;
-    bool text = false;
-    bool undo = false;
-    bool writable = false;
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        selection = memo->textCursor().hasSelection();
-        text = !memo->document()->isEmpty();
-        undo = memo->document()->isUndoAvailable();
-        writable = !memo->isReadOnly();
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        selection = edit->hasSelectedText();
-        text = !edit->text().isEmpty();
-        undo = edit->isUndoAvailable();
-        writable = !edit->isReadOnly();
-    }
-    Command("EditCut1")->setEnabled(control && selection && writable);
-    Command("EditCopy1")->setEnabled(control && selection);
-    Command("EditDelete1")->setEnabled(control && selection && writable);
-    Command("EditPaste1")->setEnabled(control && FClipboardHasText && writable);
-    Command("EditSelectAll1")->setEnabled(control && text);
-    EditUndo1->setEnabled(control && undo && writable);
+    const TTextEditCommands::TStates text = FTextCommands->States();
+    Command("EditCut1")->setEnabled(text.Cut);
+    Command("EditCopy1")->setEnabled(text.Copy);
+    Command("EditDelete1")->setEnabled(text.Delete);
+    Command("EditPaste1")->setEnabled(text.Paste);
+    Command("EditSelectAll1")->setEnabled(text.SelectAll);
+    EditUndo1->setEnabled(text.Undo);
 
     // Document undo, named by the step it would undo or redo.
     const QUndoStack& stack = FHistory->Stack();

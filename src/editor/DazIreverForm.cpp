@@ -6,6 +6,7 @@
 #include "editor/GridRows.h"
 #include "editor/RawTextView.h"
 #include "editor/StatusPanels.h"
+#include "editor/TextEditCommands.h"
 #include "editor/WindowPlacement.h"
 
 #include <QAction>
@@ -120,12 +121,7 @@ TfrmDazIrever::~TfrmDazIrever() {
     disconnect(&FHistory->Stack(), nullptr, this, nullptr);
     disconnect(FHistory, nullptr, this, nullptr);
     disconnect(FSession, nullptr, this, nullptr);
-    if (QClipboard* clipboard = QApplication::clipboard())
-        disconnect(clipboard, nullptr, this, nullptr);
-    if (FTextControl) {
-        disconnect(FTextControl, nullptr, this, nullptr);
-        FTextControl->removeEventFilter(this);
-    }
+    if (FTextCommands) disconnect(FTextCommands, nullptr, this, nullptr);
     delete FEditorFont;
     if (frmDazIrever == this) frmDazIrever = nullptr;
 }
@@ -133,26 +129,14 @@ TfrmDazIrever::~TfrmDazIrever() {
 // What the commands' enabled states follow: the focus among text controls, the clipboard, and
 // the document's undo steps; and where an undone step is shown.
 void TfrmDazIrever::ConnectCommands() {
+    FTextCommands = new TTextEditCommands(*this);
+    connect(FTextCommands, &TTextEditCommands::changed, this, [this] { UpdateCommands(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now && (qobject_cast<QLineEdit*>(now) || now == mmo1 || now == mmoComments)) {
-            ConnectTextControl(now);
-        }
-        UpdateCommands();
         // The comment pane's text goes to the document as the pane is left.
         if (old == mmoComments && now != mmoComments) {
             RunReportingErrors(FDialogs, [this] { CommitCommentPane(); });
         }
     });
-    if (QClipboard* clipboard = QApplication::clipboard()) {
-        const auto clipboardChanged = [this, clipboard] {
-            // Read once per change: asking the clipboard at every keystroke is a round trip to
-            // the program that owns it.
-            FClipboardHasText = !clipboard->text().isEmpty();
-            UpdateCommands();
-        };
-        connect(clipboard, &QClipboard::dataChanged, this, clipboardChanged);
-        FClipboardHasText = !clipboard->text().isEmpty();
-    }
     const QUndoStack& stack = FHistory->Stack();
     connect(&stack, &QUndoStack::indexChanged, this, [this] { UpdateCommands(); });
     connect(&stack, &QUndoStack::cleanChanged, this, [this] { UpdateCommands(); });
@@ -318,39 +302,6 @@ void TfrmDazIrever::F2KeyPressed() {
     }
 }
 
-// ---- Standard edit commands ------------------------------------------------------------------
-
-QWidget* TfrmDazIrever::FocusedTextControl() const {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == mmo1) return mmo1;
-    if (focus == mmoComments) return mmoComments;
-    if (auto* edit = qobject_cast<QLineEdit*>(focus); edit && window()->isAncestorOf(edit)) {
-        return edit;
-    }
-    return nullptr;
-}
-
-void TfrmDazIrever::ConnectTextControl(QWidget* control) {
-    if (control == FTextControl) return;
-    if (FTextControl) {
-        disconnect(FTextControl, nullptr, this, nullptr);
-        FTextControl->removeEventFilter(this);
-    }
-    FTextControl = control;
-    // The window's own text controls give Ctrl+Z and Ctrl+Y to the document when they have
-    // nothing of their own to undo or redo (eventFilter).
-    if (control == mmo1 || isAncestorOf(control)) control->installEventFilter(this);
-    const auto update = [this] { UpdateCommands(); };
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
-        connect(memo, &QPlainTextEdit::selectionChanged, this, update);
-        connect(memo, &QPlainTextEdit::textChanged, this, update);
-        connect(memo, &QPlainTextEdit::undoAvailable, this, update);
-    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        connect(edit, &QLineEdit::selectionChanged, this, update);
-        connect(edit, &QLineEdit::textChanged, this, update);
-    }
-}
-
 // ---- Small commands --------------------------------------------------------------------------
 
 void TfrmDazIrever::actCloseExecute() {
@@ -385,7 +336,7 @@ void TfrmDazIrever::actDeleteExecute() {
     } else if (focus == vlValues) {
         DeleteValue();
     } else if (focus == mmo1) {
-        mmo1->textCursor().removeSelectedText();
+        FTextCommands->Run(TTextEditCommands::TCommand::Delete);
     }
 }
 

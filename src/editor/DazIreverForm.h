@@ -54,6 +54,7 @@ class TRawTextView;
 class TCommentPane;
 class TCommandTable;
 class TStatusPanels;
+class TTextEditCommands;
 class TWindowPlacement;
 class TfrmCompare;
 class TGridRows;
@@ -102,7 +103,6 @@ public:
     const QUndoStack& UndoStack() const { return FHistory->Stack(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Activation looks for a change of the document's file by another program.
     void changeEvent(QEvent* event) override;
@@ -121,14 +121,10 @@ private:
     // The command named id (its object name); null when there is none.
     QAction* Command(std::string_view id) const;
     void UpdateCommands();
-    enum class TTextCommand { Cut, Copy, Paste, SelectAll, Undo, Delete };
-    void RunTextCommand(TTextCommand command);
     void FormCreate();
     void InitStatusBar();
     void ApplyFont();
     void SetStatus(const QString& text);
-    void ConnectTextControl(QWidget* control);
-    QWidget* FocusedTextControl() const;
     void InsertKeyPressed();
     void F2KeyPressed();
     void actCloseExecute();
@@ -357,9 +353,8 @@ private:
     QAction* actUndoChange = nullptr;
     QAction* actRedoChange = nullptr;
     std::vector<QAction*> FHistoryItems;
-    QPointer<QWidget> FTextControl;
-    // Whether the clipboard holds text, kept from its change signal.
-    bool FClipboardHasText = false;
+    // The standard edit commands on the focused text control.
+    TTextEditCommands* FTextCommands = nullptr;
     // The window was placed on the screen at its first showing.
     bool FPlaced = false;
     // Where the window was left, restored and remembered.

@@ -26,44 +26,6 @@
 #include "resources/Images.h"
 #include "settings/Options.h"
 
-namespace {
-
-bool IsUndoKey(const QKeyEvent& key) {
-    return key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
-}
-
-bool IsRedoKey(const QKeyEvent& key) {
-    return key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
-           key.keyCombination() ==
-               QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
-}
-
-}  // namespace
-
-bool TfrmDazIrever::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride && watched == FocusedTextControl()) {
-        const auto& key = *static_cast<QKeyEvent*>(event);
-        const bool undoKey = IsUndoKey(key);
-        const bool redoKey = IsRedoKey(key);
-        if (undoKey || redoKey) {
-            bool own = false;
-            if (auto* memo = qobject_cast<QPlainTextEdit*>(watched)) {
-                own = !memo->isReadOnly() && (undoKey ? memo->document()->isUndoAvailable()
-                                                      : memo->document()->isRedoAvailable());
-            } else if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-                own = !edit->isReadOnly() &&
-                      (undoKey ? edit->isUndoAvailable() : edit->isRedoAvailable());
-            }
-            // Nothing typed to undo or redo: the key goes on to the window's commands.
-            if (!own) {
-                event->ignore();
-                return true;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 QString TfrmDazIrever::StepName(std::string_view bytes) const {
     return ShownText(ToDisplay(bytes), 64).replace('&', "&&");
 }
