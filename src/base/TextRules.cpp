@@ -85,8 +85,21 @@ std::uint64_t FoldedHash(std::string_view text, std::uint64_t seed) {
         size -= 8;
     }
     if (size > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, size);
+        // The last one to seven bytes, read without a call: two four-byte reads that overlap,
+        // or the first, middle and last byte. With the size hashed in, each text of a size has
+        // a word of its own.
+        std::uint64_t word;
+        if (size >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + size - 4, 4);
+            word = head | (std::uint64_t{tail} << 32);
+        } else {
+            word = static_cast<unsigned char>(p[0]) |
+                   (std::uint64_t{static_cast<unsigned char>(p[size / 2])} << 8) |
+                   (std::uint64_t{static_cast<unsigned char>(p[size - 1])} << 16);
+        }
         h = (h ^ FoldWord(word)) * 0x94d049bb133111ebull;
         h ^= h >> 29;
     }
