@@ -4,7 +4,9 @@
 // the lines a section keeps, and the section header lines. For the engine's own files only.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -46,6 +48,90 @@ private:
     const char* FLf;
 };
 
+// Bit i set where p[i] is a CR or an LF (Breaks), or "=" (Equals), for i below n (at most 64).
+struct TByteMasks {
+    std::uint64_t Breaks;
+    std::uint64_t Equals;
+};
+TByteMasks MaskBlock(const char* p, std::size_t n);
+
+// The number of bytes c among the size bytes from p.
+std::size_t CountByte(const char* p, std::size_t size, char c);
+
+// The first byte of the last line of text whose name (the bytes before its first "=", blanks
+// around them trimmed) is key, ASCII letter case ignored; null when none. For a key that such a
+// name can be and a comment cannot begin with: not empty, no blank at either end, no "=" and
+// no CR or LF in it, its first byte no comment marker. Only the places where the key's first
+// and last bytes stand (16 places at a time, from the end) are looked at closer.
+const char* FindLastKey(std::string_view text, std::string_view key);
+
+// The lines of a text one after another, each with its first "=", found 64 bytes at a time:
+// a long text of short lines costs a few instructions a line.
+class TLineSplitter {
+public:
+    struct TLine {
+        const char* Begin;
+        const char* ContentEnd;  // its line end (CR LF, CR or LF), or the text's end
+        const char* Equals;      // its first "=", null without one
+        const char* End;         // past its line end: the next line's start
+    };
+
+    TLineSplitter(const char* begin, const char* end) : FEnd(end), FPos(begin), FBlock(begin) {
+        Load();
+    }
+
+    bool Next(TLine& line) {
+        if (FPos >= FEnd) return false;
+        line.Begin = FPos;
+        line.Equals = nullptr;
+        for (;;) {
+            const std::uint64_t from = ~std::uint64_t{0} << (FPos - FBlock);
+            const std::uint64_t breaks = FBreaks & from;
+            const std::uint64_t equals = line.Equals ? 0 : FEquals & from;
+            if (breaks != 0) {
+                const char* const brk = FBlock + std::countr_zero(breaks);
+                if (equals != 0 && FBlock + std::countr_zero(equals) < brk) {
+                    line.Equals = FBlock + std::countr_zero(equals);
+                }
+                line.ContentEnd = brk;
+                line.End = brk + (*brk == '\r' && brk + 1 < FEnd && brk[1] == '\n' ? 2 : 1);
+                FPos = line.End;
+                if (FPos - FBlock >= 64) {
+                    FBlock += 64;
+                    Load();
+                }
+                return true;
+            }
+            if (equals != 0) line.Equals = FBlock + std::countr_zero(equals);
+            FBlock += 64;
+            if (FBlock >= FEnd) {
+                line.ContentEnd = FEnd;
+                line.End = FEnd;
+                FPos = FEnd;
+                return true;
+            }
+            FPos = FBlock;
+            Load();
+        }
+    }
+
+private:
+    // The masks of the block that FBlock starts (a CR LF may move FPos past it by one byte).
+    void Load() {
+        if (FBlock >= FEnd) return;
+        const TByteMasks masks =
+            MaskBlock(FBlock, std::min<std::size_t>(64, static_cast<std::size_t>(FEnd - FBlock)));
+        FBreaks = masks.Breaks;
+        FEquals = masks.Equals;
+    }
+
+    const char* FEnd;
+    const char* FPos;
+    const char* FBlock;  // FPos is in [FBlock, FBlock + 64]
+    std::uint64_t FBreaks = 0;
+    std::uint64_t FEquals = 0;
+};
+
 // Whether a line whose first byte (after blanks) is first is a comment.
 inline bool IsCommentStart(char first, bool hashComments) {
     return first == ';' || (hashComments && first == '#');
@@ -57,12 +143,13 @@ inline const char* PastBreak(const char* lineEnd, const char* end) {
     return lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
 }
 
-// A line that the reader keeps: its bytes without the blanks around them, [First, Last). A line
-// with blanks around its first "=" is kept as name + "=" + value: NameEnd and ValueStart mark
-// them; they are null for a line kept as it stands.
+// A line that the reader keeps: its bytes without the blanks around them, [First, Last), and its
+// first "=" (null without one). A line with blanks around its first "=" is kept as name + "=" +
+// value: NameEnd and ValueStart mark them; they are null for a line kept as it stands.
 struct TStoredLine {
     const char* First;
     const char* Last;
+    const char* Equals = nullptr;
     const char* NameEnd = nullptr;
     const char* ValueStart = nullptr;
 
@@ -72,27 +159,29 @@ struct TStoredLine {
         return {ValueStart, static_cast<std::size_t>(Last - ValueStart)};
     }
     std::string_view Bytes() const { return {First, static_cast<std::size_t>(Last - First)}; }
+    // The name lookups compare: before the first "=", blanks trimmed.
+    std::string_view Key() const {
+        return {First, static_cast<std::size_t>((NameEnd ? NameEnd : Equals) - First)};
+    }
 };
 
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
 // blank ones and comments (";" first, or "#" with hash comments on).
 template <typename Take>
 void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
-    const char* const to = body.data() + body.size();
-    TLineBreakFinder breaks(body.data(), to);
-    const char* p = body.data();
-    while (p < to) {
-        const char* const lineEnd = breaks.Next(p);
-        TStoredLine line{p, lineEnd};
-        p = PastBreak(lineEnd, to);
+    TLineSplitter lines(body.data(), body.data() + body.size());
+    TLineSplitter::TLine raw;
+    while (lines.Next(raw)) {
+        TStoredLine line{raw.Begin, raw.ContentEnd};
         while (line.First < line.Last && IsBlank(*line.First))
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
             --line.Last;
         if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
-        const char* const eq = static_cast<const char*>(
-            std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
+        // A "=" is no blank: the line's first is within its trimmed bytes.
+        const char* const eq = raw.Equals;
         if (eq) {
+            line.Equals = eq;
             const char* nameEnd = eq;
             while (nameEnd > line.First && IsBlank(nameEnd[-1]))
                 --nameEnd;
