@@ -162,26 +162,51 @@ TListText TMemIniFile::Join(std::string_view name, std::string_view value) const
 // lines are gathered first so that the section's list is allocated once at its exact size.
 THashedStringList& TMemIniFile::Lines(int index) const {
     FSectionNames.CheckIndex(index);
-    std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
-    if (lines) return *lines;
+    TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    if (THashedStringList* const lines = slot.List()) return *lines;
+    // The lines an edit replaced take the place of theirs; those it added follow.
+    std::vector<TSectionEdits::TLine> edited;
+    std::vector<std::uint32_t> order;
+    if (TSectionEdits* const edits = slot.Edits()) {
+        order = edits->ReplacedInOrder();
+        edited = edits->TakeLines();
+    }
     std::vector<TListText> pending;
-    ForEachStoredLine(
-        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
-            pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
-                                            : TListText::Borrow(line.First, line.Bytes().size()));
-        });
-    auto read = std::make_unique<THashedStringList>();
+    const std::string_view body = Body(static_cast<std::size_t>(index));
+    std::size_t next = 0;
+    ForEachStoredLine(body, FHashComments, [&](const TStoredLine& line) {
+        if (next < order.size() &&
+            edited[order[next]].Offset == static_cast<std::uint32_t>(line.First - body.data())) {
+            pending.push_back(std::move(edited[order[next++]].Text));
+            return;
+        }
+        pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
+                                        : TListText::Borrow(line.First, line.Bytes().size()));
+    });
+    const std::size_t read = pending.size();
+    for (TSectionEdits::TLine& added : edited) {
+        if (added.Offset == TSectionEdits::kAdded) pending.push_back(std::move(added.Text));
+    }
+    auto list = std::make_unique<THashedStringList>();
     if (pending.size() >= 4096) {
         // A large section takes the gathered lines as they are rather than a second copy.
-        read->FItems.swap(pending);
+        list->FItems.swap(pending);
     } else {
-        read->FItems.reserve(pending.size());
-        std::move(pending.begin(), pending.end(), std::back_inserter(read->FItems));
+        list->FItems.reserve(pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(list->FItems));
     }
-    FOrigins[static_cast<std::size_t>(index)].Read =
-        static_cast<std::uint32_t>(read->FItems.size());
-    lines = std::move(read);
-    return *lines;
+    FOrigins[static_cast<std::size_t>(index)].Read = static_cast<std::uint32_t>(read);
+    THashedStringList& lines = *list;
+    slot.SetList(std::move(list));
+    return lines;
+}
+
+TSectionEdits* TMemIniFile::EditsOf(int index) const {
+    TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    if (slot.List()) return nullptr;
+    if (TSectionEdits* const edits = slot.Edits()) return edits;
+    if (Body(static_cast<std::size_t>(index)).size() >= TSectionEdits::kMaxBody) return nullptr;
+    return &slot.MakeEdits();
 }
 
 // The header line of a section from a text: the bytes carried over with a body written by

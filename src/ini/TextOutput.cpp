@@ -28,15 +28,25 @@ void TMemIniFile::Emit(Sink&& sink) const {
         sink(std::string_view("["));
         sink(FSectionNames.FItems[static_cast<std::size_t>(i)].View());
         sink(std::string_view("]\r\n"));
-        const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
-        if (lines) {
+        const TSectionLines& slot = FSectionLines[static_cast<std::size_t>(i)];
+        if (const THashedStringList* const lines = slot.List()) {
             for (const TListText& line : lines->FItems) {
                 sink(line.View());
                 sink(kLineBreak);
             }
         } else {
-            const auto put = [&sink](const TStoredLine& line) {
-                if (line.Joined()) {
+            // Straight from the text, but for the lines edits replaced or added.
+            const TSectionEdits* const edits = slot.Edits();
+            const std::vector<std::uint32_t> order =
+                edits && edits->Changed() ? edits->ReplacedInOrder() : std::vector<std::uint32_t>();
+            const std::string_view body = Body(static_cast<std::size_t>(i));
+            std::size_t next = 0;
+            const auto put = [&](const TStoredLine& line) {
+                if (next < order.size() &&
+                    edits->Lines()[order[next]].Offset ==
+                        static_cast<std::uint32_t>(line.First - body.data())) {
+                    sink(edits->Lines()[order[next++]].Text.View());
+                } else if (line.Joined()) {
                     sink(line.Name());
                     sink(std::string_view("="));
                     sink(line.Value());
@@ -45,7 +55,14 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 }
                 sink(kLineBreak);
             };
-            ForEachStoredLine(Body(static_cast<std::size_t>(i)), FHashComments, put);
+            ForEachStoredLine(body, FHashComments, put);
+            if (edits) {
+                for (const TSectionEdits::TLine& added : edits->Lines()) {
+                    if (added.Offset != TSectionEdits::kAdded) continue;
+                    sink(added.Text.View());
+                    sink(kLineBreak);
+                }
+            }
         }
         sink(kLineBreak);
     }
