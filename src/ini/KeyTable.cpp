@@ -23,7 +23,9 @@ void TKeyTable::Allocate(std::size_t capacity, std::uint64_t limit) {
     FSlots = reinterpret_cast<std::uint32_t*>(FBlock.get());
     FCapacity = capacity;
     FUsed = 0;
-    FLimit = std::clamp<std::uint64_t>(limit, 1, kMaxEntries);
-    const auto bits = static_cast<int>(std::bit_width(FLimit));
+    // Entries get as many bits as limit needs, and may use them all.
+    const auto bits =
+        static_cast<int>(std::bit_width(std::clamp<std::uint64_t>(limit, 1, kMaxEntries)));
     FEntryMask = bits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << bits) - 1;
+    FLimit = FEntryMask;
 }

@@ -23,7 +23,8 @@ public:
     // The hash keys are filed under: ASCII letter case folded, with this process's own seed.
     static std::uint64_t Hash(std::string_view key) { return FoldedHash(key, ProcessHashSeed()); }
 
-    // Empty, with room for count keys of entries numbered below limit (both grow as needed).
+    // Empty, with room for count keys of entries numbered below limit (both grow as needed;
+    // entries get all the bits that limit takes in a slot).
     void Reset(std::size_t count, std::uint64_t limit) {
         Allocate(count * 10 / kMaxLoadTenths + 1, limit);
     }

@@ -1,7 +1,6 @@
 #include "ini/SectionEdits.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "base/TextRules.h"
 #include "ini/TextScan.h"
@@ -100,10 +99,9 @@ void TSectionEdits::Build(std::string_view body, bool hashComments) {
     std::size_t lines = CountByte(body.data(), body.size(), '\n');
     if (lines == 0) lines = CountByte(body.data(), body.size(), '\r');
     ++lines;
-    // Edits are filed past the body's places: room for as many as the slots' bits for the
-    // places leave (a million at least), so that the table is seldom built again for more.
-    const std::uint64_t needed = std::uint64_t{FBase} + FLines.size() + (1u << 20);
-    FKeys.Reset(lines + FLines.size(), (std::uint64_t{1} << std::bit_width(needed)) - 1);
+    // Edits are filed past the body's places: room for a million more at least, so that the
+    // table is seldom made again for more.
+    FKeys.Reset(lines + FLines.size() + 1024, std::uint64_t{FBase} + FLines.size() + (1u << 20));
     const auto keyOf = [this](std::uint32_t entry, std::string_view& key) {
         return KeyOf(entry, key);
     };

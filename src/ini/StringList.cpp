@@ -155,17 +155,24 @@ public:
     // Indexes every entry. Hashes are computed for a batch of entries and their slots fetched
     // ahead, so that a large list does not wait for one cache miss per entry.
     static void Build(const TStringList& list, TTable& table, TKind kind) {
-        table.Keys.Reset(list.FItems.size(), list.FItems.size());
+        // Room for entries appended later: an eighth more before the table grows, and numbers
+        // for a quarter more before its slots are filled again.
+        const std::size_t count = list.FItems.size();
+        table.Keys.Reset(count + count / 8 + 16, count + count / 4 + 64);
         const TKeyReader keyOf{list, kind};
         const TKeeper keep(list);
         constexpr int kBatch = 16;
         std::string_view keys[kBatch];
         std::uint64_t hashes[kBatch];
         std::uint32_t indexes[kBatch];
-        const auto count = static_cast<std::uint32_t>(list.FItems.size());
         for (std::uint32_t start = 0; start < count; start += kBatch) {
-            const std::uint32_t end = std::min<std::uint32_t>(count, start + kBatch);
+            const auto end =
+                static_cast<std::uint32_t>(std::min<std::size_t>(count, start + kBatch));
             int found = 0;
+            // The texts of the next batch are fetched ahead too: in a document they lie far
+            // apart in the text read (a section's name in its header line).
+            for (std::size_t i = end; i < std::min<std::size_t>(count, end + kBatch); ++i)
+                __builtin_prefetch(list.FItems[i].View().data());
             for (std::uint32_t i = start; i < end; ++i) {
                 if (!KeyOf(list, kind, i, keys[found])) continue;
                 hashes[found] = TKeyTable::Hash(keys[found]);

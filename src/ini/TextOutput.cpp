@@ -139,8 +139,9 @@ std::string TMemIniFile::SaveToText() const {
 
 void TMemIniFile::Save() {
     int error = 0;
+    // The size is worked out only for a write in place: a new file is written in one pass.
     const TWriteResult result = ReplaceFileContent(
-        FPath, TextSize(),
+        FPath, [this] { return TextSize(); },
         [this](TOutputBuffer& out) {
             Render([&out](std::string_view piece) { out.Append(piece); });
         },
