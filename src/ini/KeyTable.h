@@ -21,7 +21,10 @@ public:
     static constexpr std::size_t kNone = ~std::size_t{0};
 
     // The hash keys are filed under: ASCII letter case folded, with this process's own seed.
-    static std::uint64_t Hash(std::string_view key) { return FoldedHash(key, ProcessHashSeed()); }
+    static std::uint64_t Hash(std::string_view key) {
+        static const std::uint64_t seed = ProcessHashSeed();
+        return FoldedHash(key, seed);
+    }
 
     // Empty, with room for count keys of entries numbered below limit (both grow as needed;
     // entries get all the bits that limit takes in a slot).

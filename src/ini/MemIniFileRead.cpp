@@ -68,19 +68,13 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
-    const auto nextBracket = [end](const char* from) {
-        return static_cast<const char*>(
-            std::memchr(from, '[', static_cast<std::size_t>(end - from)));
-    };
     {
         // The section arrays are made once at their size where it can be told cheaply: every
         // header holds a "[", and sections that average fewer than 64 bytes are left to grow.
         // A few more places are kept for the sections an edit adds (one growth would move every
         // section while the old and new arrays both take memory). Only what is used takes
         // memory; where even the room cannot be had, the arrays grow as they go.
-        std::size_t brackets = 0;
-        for (const char* q = nextBracket(p); q; q = nextBracket(q + 1))
-            ++brackets;
+        const std::size_t brackets = CountByte(p, static_cast<std::size_t>(end - p), '[');
         const std::size_t sections =
             std::min(brackets, static_cast<std::size_t>(end - p) / 64) + 16;
         try {

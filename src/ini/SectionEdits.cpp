@@ -120,14 +120,12 @@ void TSectionEdits::Build(std::string_view body, bool hashComments) {
     };
     // The lines with a name, as ForEachStoredLine tells them, looked at no further than the
     // name: a line with "=" is no blank line, and its first byte past blanks tells a comment.
-    TLineSplitter split(body.data(), body.data() + body.size());
-    TLineSplitter::TLine raw;
-    while (split.Next(raw)) {
-        if (!raw.Equals) continue;
+    ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
+        if (!raw.Equals) return;
         const char* first = raw.Begin;
         while (first < raw.Equals && IsBlank(*first))
             ++first;
-        if (IsCommentStart(*first, hashComments)) continue;
+        if (IsCommentStart(*first, hashComments)) return;
         const char* nameEnd = raw.Equals;
         while (nameEnd > first && IsBlank(nameEnd[-1]))
             --nameEnd;
@@ -137,7 +135,7 @@ void TSectionEdits::Build(std::string_view body, bool hashComments) {
         next.Entry = static_cast<std::uint32_t>(first - FBody);
         FKeys.Prefetch(next.Hash);
         if (++pending == kBatch) flush();
-    }
+    });
     flush();
     for (std::size_t i = 0; i < FLines.size(); ++i)
         Note(static_cast<std::uint32_t>(i));

@@ -2,10 +2,6 @@
 
 #include "base/TextRules.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace IniText {
 
 namespace {
@@ -72,44 +68,30 @@ const char* FindLastKey(std::string_view text, std::string_view key) {
 
 #if defined(__SSE2__)
 
-namespace {
-
-// The masks of 64 bytes, 16 at a time.
-TByteMasks MaskFull(const char* p) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i eq = _mm_set1_epi8('=');
-    TByteMasks masks{0, 0};
-    for (int i = 0; i < 4; ++i) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const auto breaks = static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-        const auto equals =
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq)));
-        masks.Breaks |= std::uint64_t{breaks} << (16 * i);
-        masks.Equals |= std::uint64_t{equals} << (16 * i);
-    }
-    return masks;
-}
-
-}  // namespace
-
 TByteMasks MaskBlock(const char* p, std::size_t n) {
-    if (n == 64) return MaskFull(p);
+    if (n == 64) return MaskFullBlock(p);
     // The last bytes of a text: a copy padded with zero bytes, which match nothing.
     char padded[64] = {};
     std::memcpy(padded, p, n);
-    return MaskFull(padded);
+    return MaskFullBlock(padded);
 }
 
 std::size_t CountByte(const char* p, std::size_t size, char c) {
+    // Each 16-byte step subtracts the comparison's all-ones bytes (one per match) from byte
+    // counters, added up before they can overflow.
     const __m128i wanted = _mm_set1_epi8(c);
+    const __m128i zero = _mm_setzero_si128();
     std::size_t count = 0;
     std::size_t i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        count += static_cast<std::size_t>(std::popcount(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))));
+    while (i + 16 <= size) {
+        __m128i counters = zero;
+        for (int step = 0; step < 255 && i + 16 <= size; ++step, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, wanted));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
     for (; i < size; ++i)
         count += p[i] == c ? 1 : 0;

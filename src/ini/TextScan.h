@@ -12,6 +12,10 @@
 
 #include "base/TextRules.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace IniText {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -55,6 +59,30 @@ struct TByteMasks {
 };
 TByteMasks MaskBlock(const char* p, std::size_t n);
 
+#if defined(__SSE2__)
+// MaskBlock of 64 bytes, 16 at a time; inline, as a splitter asks it for every 64 bytes.
+inline TByteMasks MaskFullBlock(const char* p) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eq = _mm_set1_epi8('=');
+    TByteMasks masks{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto breaks = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const auto equals =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq)));
+        masks.Breaks |= std::uint64_t{breaks} << (16 * i);
+        masks.Equals |= std::uint64_t{equals} << (16 * i);
+    }
+    return masks;
+}
+#else
+inline TByteMasks MaskFullBlock(const char* p) {
+    return MaskBlock(p, 64);
+}
+#endif
+
 // The number of bytes c among the size bytes from p.
 std::size_t CountByte(const char* p, std::size_t size, char c);
 
@@ -65,72 +93,59 @@ std::size_t CountByte(const char* p, std::size_t size, char c);
 // and last bytes stand (16 places at a time, from the end) are looked at closer.
 const char* FindLastKey(std::string_view text, std::string_view key);
 
-// The lines of a text one after another, each with its first "=", found 64 bytes at a time:
-// a long text of short lines costs a few instructions a line.
-class TLineSplitter {
-public:
-    struct TLine {
-        const char* Begin;
-        const char* ContentEnd;  // its line end (CR LF, CR or LF), or the text's end
-        const char* Equals;      // its first "=", null without one
-        const char* End;         // past its line end: the next line's start
-    };
+// One line of a text: its bytes [Begin, ContentEnd), its first "=" among them (null without
+// one), and End, past its line end (CR LF, CR or LF; none for a last line without one).
+struct TRawText {
+    const char* Begin;
+    const char* ContentEnd;
+    const char* Equals;
+    const char* End;
+};
 
-    TLineSplitter(const char* begin, const char* end) : FEnd(end), FPos(begin), FBlock(begin) {
-        Load();
-    }
-
-    bool Next(TLine& line) {
-        if (FPos >= FEnd) return false;
-        line.Begin = FPos;
-        line.Equals = nullptr;
-        for (;;) {
-            const std::uint64_t from = ~std::uint64_t{0} << (FPos - FBlock);
-            const std::uint64_t breaks = FBreaks & from;
-            const std::uint64_t equals = line.Equals ? 0 : FEquals & from;
-            if (breaks != 0) {
-                const char* const brk = FBlock + std::countr_zero(breaks);
-                if (equals != 0 && FBlock + std::countr_zero(equals) < brk) {
-                    line.Equals = FBlock + std::countr_zero(equals);
-                }
-                line.ContentEnd = brk;
-                line.End = brk + (*brk == '\r' && brk + 1 < FEnd && brk[1] == '\n' ? 2 : 1);
-                FPos = line.End;
-                if (FPos - FBlock >= 64) {
-                    FBlock += 64;
-                    Load();
-                }
-                return true;
-            }
-            if (equals != 0) line.Equals = FBlock + std::countr_zero(equals);
-            FBlock += 64;
-            if (FBlock >= FEnd) {
-                line.ContentEnd = FEnd;
-                line.End = FEnd;
-                FPos = FEnd;
-                return true;
-            }
-            FPos = FBlock;
-            Load();
+// Calls take(line) for each line of [begin, end), a TRawText. The line ends and "=" bytes are
+// found 64 bytes at a time, and the lines of a block taken from its marks: a long text of short
+// lines costs a few instructions a line.
+template <typename Take>
+void ForEachRawLine(const char* begin, const char* end, Take&& take) {
+    TRawText line{begin, nullptr, nullptr, nullptr};
+    for (const char* block = begin; block < end; block += 64) {
+        const TByteMasks masks = end - block >= 64
+                                     ? MaskFullBlock(block)
+                                     : MaskBlock(block, static_cast<std::size_t>(end - block));
+        std::uint64_t breaks = masks.Breaks;
+        std::uint64_t equals = masks.Equals;
+        if (line.Begin > block) {
+            // The LF of a CR LF that the previous block ended with.
+            const std::uint64_t from = ~std::uint64_t{0} << (line.Begin - block);
+            breaks &= from;
+            equals &= from;
+        }
+        while (breaks != 0) {
+            const int at = std::countr_zero(breaks);
+            const char* const brk = block + at;
+            const std::uint64_t before = equals & ((std::uint64_t{1} << at) - 1);
+            if (!line.Equals && before != 0) line.Equals = block + std::countr_zero(before);
+            line.ContentEnd = brk;
+            line.End = brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
+            take(static_cast<const TRawText&>(line));
+            const auto used = static_cast<std::size_t>(line.End - block);
+            line.Begin = line.End;
+            line.Equals = nullptr;
+            if (used >= 64) break;
+            const std::uint64_t from = ~std::uint64_t{0} << used;
+            breaks &= from;
+            equals &= from;
+        }
+        if (!line.Equals && line.Begin < block + 64 && equals != 0) {
+            line.Equals = block + std::countr_zero(equals);
         }
     }
-
-private:
-    // The masks of the block that FBlock starts (a CR LF may move FPos past it by one byte).
-    void Load() {
-        if (FBlock >= FEnd) return;
-        const TByteMasks masks =
-            MaskBlock(FBlock, std::min<std::size_t>(64, static_cast<std::size_t>(FEnd - FBlock)));
-        FBreaks = masks.Breaks;
-        FEquals = masks.Equals;
+    if (line.Begin < end) {
+        line.ContentEnd = end;
+        line.End = end;
+        take(static_cast<const TRawText&>(line));
     }
-
-    const char* FEnd;
-    const char* FPos;
-    const char* FBlock;  // FPos is in [FBlock, FBlock + 64]
-    std::uint64_t FBreaks = 0;
-    std::uint64_t FEquals = 0;
-};
+}
 
 // Whether a line whose first byte (after blanks) is first is a comment.
 inline bool IsCommentStart(char first, bool hashComments) {
@@ -169,15 +184,13 @@ struct TStoredLine {
 // blank ones and comments (";" first, or "#" with hash comments on).
 template <typename Take>
 void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
-    TLineSplitter lines(body.data(), body.data() + body.size());
-    TLineSplitter::TLine raw;
-    while (lines.Next(raw)) {
+    ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
         TStoredLine line{raw.Begin, raw.ContentEnd};
         while (line.First < line.Last && IsBlank(*line.First))
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
             --line.Last;
-        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
+        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) return;
         // A "=" is no blank: the line's first is within its trimmed bytes.
         const char* const eq = raw.Equals;
         if (eq) {
@@ -194,7 +207,7 @@ void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
             }
         }
         take(line);
-    }
+    });
 }
 
 // Calls header(lineStart, name) for each section header line of [p, end), p at a line's start:
