@@ -41,21 +41,42 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 edits && edits->Changed() ? edits->ReplacedInOrder() : std::vector<std::uint32_t>();
             const std::string_view body = Body(static_cast<std::size_t>(i));
             std::size_t next = 0;
+            // Lines that stand in the text as they are written (no blanks around them or their
+            // "=", a CR LF after them) go out a run at a time.
+            const char* runBegin = nullptr;
+            const char* runEnd = nullptr;
+            const auto flush = [&] {
+                if (runBegin != runEnd) {
+                    sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
+                }
+                runBegin = runEnd = nullptr;
+            };
             const auto put = [&](const TStoredLine& line) {
                 if (next < order.size() &&
                     edits->Lines()[order[next]].Offset ==
                         static_cast<std::uint32_t>(line.First - body.data())) {
+                    flush();
                     sink(edits->Lines()[order[next++]].Text.View());
+                } else if (line.StandsAsKept(kLineBreak)) {
+                    if (runEnd != line.Raw->Begin) {
+                        flush();
+                        runBegin = line.Raw->Begin;
+                    }
+                    runEnd = line.Raw->End;
+                    return;
                 } else if (line.Joined()) {
+                    flush();
                     sink(line.Name());
                     sink(std::string_view("="));
                     sink(line.Value());
                 } else {
+                    flush();
                     sink(line.Bytes());
                 }
                 sink(kLineBreak);
             };
             ForEachStoredLine(body, FHashComments, put);
+            flush();
             if (edits) {
                 for (const TSectionEdits::TLine& added : edits->Lines()) {
                     if (added.Offset != TSectionEdits::kAdded) continue;

@@ -164,6 +164,7 @@ inline const char* PastBreak(const char* lineEnd, const char* end) {
 struct TStoredLine {
     const char* First;
     const char* Last;
+    const TRawText* Raw;  // the line as it stands, blanks and line end included
     const char* Equals = nullptr;
     const char* NameEnd = nullptr;
     const char* ValueStart = nullptr;
@@ -178,6 +179,11 @@ struct TStoredLine {
     std::string_view Key() const {
         return {First, static_cast<std::size_t>((NameEnd ? NameEnd : Equals) - First)};
     }
+    // Whether the line as it stands is exactly what is kept of it, then lineEnd.
+    bool StandsAsKept(std::string_view lineEnd) const {
+        return !Joined() && First == Raw->Begin && Last == Raw->ContentEnd &&
+               std::string_view(Last, static_cast<std::size_t>(Raw->End - Last)) == lineEnd;
+    }
 };
 
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
@@ -185,7 +191,7 @@ struct TStoredLine {
 template <typename Take>
 void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
     ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
-        TStoredLine line{raw.Begin, raw.ContentEnd};
+        TStoredLine line{raw.Begin, raw.ContentEnd, &raw};
         while (line.First < line.Last && IsBlank(*line.First))
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
