@@ -88,6 +88,25 @@ bool KeepLater(std::uint32_t old, std::uint32_t entry) {
     return entry > old;
 }
 
+// The number of lines of body, told by its line feeds (or carriage returns, in a text without
+// them), and a little more. A long body is told by 16 samples of 4 KiB spread over it, which
+// read 64 KiB instead of all of it: a table made too small for the lines grows.
+std::size_t EstimateLines(std::string_view body) {
+    const auto count = [](std::string_view text) {
+        const std::size_t feeds = CountByte(text.data(), text.size(), '\n');
+        return feeds != 0 ? feeds : CountByte(text.data(), text.size(), '\r');
+    };
+    constexpr std::size_t kSamples = 16;
+    constexpr std::size_t kSample = 4096;
+    if (body.size() <= 16 * kSamples * kSample) return count(body) + 1;
+    std::size_t seen = 0;
+    const std::size_t step = (body.size() - kSample) / (kSamples - 1);
+    for (std::size_t i = 0; i < kSamples; ++i)
+        seen += count(body.substr(i * step, kSample));
+    const std::size_t estimate = body.size() / (kSamples * kSample) * seen;
+    return estimate + estimate / 16 + 1;
+}
+
 }  // namespace
 
 // Files every line of the body that has a name, then the edits. A batch of lines is hashed and
@@ -95,10 +114,7 @@ bool KeepLater(std::uint32_t old, std::uint32_t entry) {
 void TSectionEdits::Build(std::string_view body, bool hashComments) {
     FBody = body.data();
     FBase = static_cast<std::uint32_t>(body.size());
-    // The lines' count, told by the line feeds (or carriage returns, in a text without them).
-    std::size_t lines = CountByte(body.data(), body.size(), '\n');
-    if (lines == 0) lines = CountByte(body.data(), body.size(), '\r');
-    ++lines;
+    const std::size_t lines = EstimateLines(body);
     // Edits are filed past the body's places: room for a million more at least, so that the
     // table is seldom made again for more.
     FKeys.Reset(lines + FLines.size() + 1024, std::uint64_t{FBase} + FLines.size() + (1u << 20));

@@ -260,3 +260,35 @@ TEST(UnreadSection, ManyEditsOfALongSection) {
     EXPECT_EQ(Observe(lazy), Observe(read));
     EXPECT_EQ(ObserveReadIn(lazy), ObserveReadIn(read));
 }
+
+// A section of megabytes, its lines of very different lengths: 70 KB of short lines between
+// megabytes of long ones, where samples of the text see long lines only (the key table is made
+// for too few lines and must grow). Looked up and written all over.
+TEST(UnreadSection, ALongSectionOfUnevenLines) {
+    std::string text = "[big]\n";
+    const auto longLines = [&text](int from, int to) {
+        for (int i = from; i < to; ++i)
+            text += "long" + std::to_string(i) + "=" + std::string(700, 'x') + "\n";
+    };
+    longLines(0, 140);
+    for (int i = 0; i < 8000; ++i)
+        text += (i % 3 == 0 ? " k" : "k") + std::to_string(i) + (i % 4 == 0 ? " = v\n" : "=v\n");
+    longLines(140, 4500);
+    const TFixture fixture{"uneven", text};
+    TMemIniFile lazy = Load(fixture);
+    TMemIniFile read = Load(fixture);
+    ReadIn(read);
+    std::string lazySeen;
+    std::string readSeen;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string key =
+            i % 2 == 0 ? "K" + std::to_string(i * 53 % 8500) : "long" + std::to_string(i);
+        const std::string value = "w" + std::to_string(i);
+        const TOp op{"big", key.c_str(), i % 3 == 2 ? nullptr : value.c_str()};
+        Apply(lazy, op, lazySeen);
+        Apply(read, op, readSeen);
+    }
+    EXPECT_EQ(lazySeen, readSeen);
+    EXPECT_EQ(Saved(lazy, true), Saved(read, true));
+    EXPECT_EQ(Saved(lazy, false), Saved(read, false));
+}
