@@ -13,6 +13,7 @@
 #        SHAPES="wide deep" bench/compare.sh
 #        TOOLS="floor dazirever_cli dazirever_keep" bench/compare.sh   (a subset of the programs)
 #        TOOLS="floor set_mid set_mid_ef edit edit_ef" bench/compare.sh   (the edits only)
+#        CLI=/path/to/dazirever-cli bench/compare.sh   (another build, e.g. of an older commit)
 # It installs the packages it needs when they are missing (apt-get as root, else sudo), builds
 # its own Release tree under bench/out/, and writes the data into bench/data/ (both ignored by
 # git). It is not part of the test run.
@@ -37,7 +38,7 @@ echo "Building (Release) in $build ..." >&2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZ_BUILD_GUI=OFF \
     -DDAZ_BUILD_TESTS=OFF -DDAZ_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target dazirever-cli gen_ini floor -j 2 >/dev/null
-cli="$build/src/cli/dazirever-cli"
+cli=${CLI:-"$build/src/cli/dazirever-cli"}
 gen="$build/bench/gen_ini"
 floor="$build/bench/floor"
 

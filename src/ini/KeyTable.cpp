@@ -19,6 +19,9 @@ void TKeyTable::Allocate(std::size_t capacity, std::uint64_t limit) {
     constexpr std::uint64_t kMaxEntries = 0xFFFFFFFFu;  // entry + 1 fits in a slot
     capacity = std::max<std::size_t>(capacity, 16);
     if (capacity > kMaxEntries) throw std::bad_alloc();
+    // A large table is mapped in whole huge pages: its slots fill them.
+    capacity = std::min<std::size_t>(
+        BlockRoom(capacity * sizeof(std::uint32_t)) / sizeof(std::uint32_t), kMaxEntries);
     FBlock = AllocateBlock(capacity * sizeof(std::uint32_t), TBlockFill::Zeroed);
     FSlots = reinterpret_cast<std::uint32_t*>(FBlock.get());
     FCapacity = capacity;

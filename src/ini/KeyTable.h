@@ -28,9 +28,7 @@ public:
 
     // Empty, with room for count keys of entries numbered below limit (both grow as needed;
     // entries get all the bits that limit takes in a slot).
-    void Reset(std::size_t count, std::uint64_t limit) {
-        Allocate(count * 10 / kMaxLoadTenths + 1, limit);
-    }
+    void Reset(std::size_t count, std::uint64_t limit) { Allocate(count * 4 / 3 + 1, limit); }
     // Frees the slots.
     void Release();
     bool Made() const { return FCapacity != 0; }
@@ -67,8 +65,8 @@ public:
     template <typename KeyOf, typename Keep>
     void Insert(std::uint64_t hash, std::string_view key, std::uint32_t entry, const KeyOf& keyOf,
                 const Keep& keep) {
-        if (entry >= FLimit || (FUsed + 1) * 10 > FCapacity * kMaxLoadTenths) {
-            Grow(FCapacity * ((FUsed + 1) * 10 > FCapacity * kMaxLoadTenths ? 2 : 1),
+        if (entry >= FLimit || Full()) {
+            Grow(Full() ? FCapacity * 2 : FCapacity,
                  std::uint64_t{entry} >= FLimit ? std::uint64_t{entry} * 2 + 1 : FLimit, keyOf);
         }
         const std::uint32_t tag = Tag(hash);
@@ -89,8 +87,8 @@ public:
     }
 
 private:
-    // At most 7 slots in 10 are used: probes stay short.
-    static constexpr std::size_t kMaxLoadTenths = 7;
+    // At most 3 slots in 4 are used: probes stay short, and most of them read no key.
+    bool Full() const { return (FUsed + 1) * 4 > FCapacity * 3; }
 
     std::size_t Home(std::uint64_t hash) const {
         // Any number of slots: the top 32 bits of the hash scaled to it.
