@@ -107,13 +107,13 @@ private:
     template <typename KeyOf>
     void Grow(std::size_t capacity, std::uint64_t limit, const KeyOf& keyOf) {
         TMemoryBlock old = std::move(FBlock);
-        const std::uint32_t* const slots = FSlots;
+        const std::uint32_t* const oldSlots = FSlots;
         const std::size_t oldCapacity = FCapacity;
         const std::uint32_t oldMask = FEntryMask;
         Allocate(capacity, limit);
         for (std::size_t i = 0; i < oldCapacity; ++i) {
-            if (slots[i] == 0) continue;
-            const std::uint32_t entry = (slots[i] & oldMask) - 1;
+            if (oldSlots[i] == 0) continue;
+            const std::uint32_t entry = (oldSlots[i] & oldMask) - 1;
             std::string_view key;
             keyOf(entry, key);
             const std::uint64_t hash = Hash(key);

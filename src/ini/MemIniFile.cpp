@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextRules.h"
 #include "ini/DocumentJournal.h"
+#include "ini/EditedLines.h"
 #include "ini/TextScan.h"
 
 using namespace IniText;
@@ -134,24 +135,14 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     if (!read) {
         // Straight from the text: every name is a stretch of it, but those of lines an edit
         // replaced or added.
-        const TSectionEdits* const edits = slot.Edits();
-        const std::vector<std::uint32_t> order =
-            edits ? edits->ReplacedInOrder() : std::vector<std::uint32_t>();
-        const std::string_view body = Body(static_cast<std::size_t>(index));
-        std::size_t next = 0;
-        ForEachStoredLine(body, FHashComments, [&](const TStoredLine& line) {
-            if (next < order.size() && edits->Lines()[order[next]].Offset ==
-                                           static_cast<std::uint32_t>(line.First - body.data())) {
-                list.Add(NameOfLine(edits->Lines()[order[next++]].Text.View()));
-                return;
-            }
-            const std::string_view name = line.Joined() ? line.Name() : NameOfLine(line.Bytes());
-            list.AddBorrowed(name.data(), name.size());
-        });
-        if (!edits) return;
-        for (const TSectionEdits::TLine& added : edits->Lines()) {
-            if (added.Offset == TSectionEdits::kAdded) list.Add(NameOfLine(added.Text.View()));
-        }
+        ForEachEditedLine(
+            Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+            [&](const TStoredLine& line) {
+                const std::string_view name =
+                    line.Joined() ? line.Name() : NameOfLine(line.Bytes());
+                list.AddBorrowed(name.data(), name.size());
+            },
+            [&](const TSectionEdits::TLine& line) { list.Add(NameOfLine(line.Text.View())); });
         return;
     }
     const THashedStringList& lines = *read;
@@ -187,24 +178,14 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
     // replaced or added are copied from them.
     list.Clear();
     ShareBuffers(list);
-    const TSectionEdits* const edits = slot.Edits();
-    const std::vector<std::uint32_t> order =
-        edits ? edits->ReplacedInOrder() : std::vector<std::uint32_t>();
-    const std::string_view body = Body(static_cast<std::size_t>(index));
-    std::size_t next = 0;
-    ForEachStoredLine(body, FHashComments, [&](const TStoredLine& line) {
-        if (next < order.size() && edits->Lines()[order[next]].Offset ==
-                                       static_cast<std::uint32_t>(line.First - body.data())) {
-            list.FItems.push_back(edits->Lines()[order[next++]].Text.Clone());
-            return;
-        }
-        list.FItems.push_back(line.Joined() ? TListText::OwnJoined(line.Name(), line.Value())
-                                            : TListText::Borrow(line.First, line.Bytes().size()));
-    });
-    if (!edits) return;
-    for (const TSectionEdits::TLine& added : edits->Lines()) {
-        if (added.Offset == TSectionEdits::kAdded) list.FItems.push_back(added.Text.Clone());
-    }
+    ForEachEditedLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+        [&](const TStoredLine& line) {
+            list.FItems.push_back(line.Joined()
+                                      ? TListText::OwnJoined(line.Name(), line.Value())
+                                      : TListText::Borrow(line.First, line.Bytes().size()));
+        },
+        [&](const TSectionEdits::TLine& line) { list.FItems.push_back(line.Text.Clone()); });
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/Errors.h"
+#include "ini/EditedLines.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextScan.h"
 #include "platform/FileSystem.h"
@@ -158,29 +159,21 @@ THashedStringList& TMemIniFile::Lines(int index) const {
     FSectionNames.CheckIndex(index);
     TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
     if (THashedStringList* const lines = slot.List()) return *lines;
-    // The lines an edit replaced take the place of theirs; those it added follow.
-    std::vector<TSectionEdits::TLine> edited;
-    std::vector<std::uint32_t> order;
-    if (TSectionEdits* const edits = slot.Edits()) {
-        order = edits->ReplacedInOrder();
-        edited = edits->TakeLines();
-    }
+    // The lines an edit replaced take the place of theirs (their texts are moved: the edits go
+    // once the section is read in); those it added follow.
     std::vector<TListText> pending;
-    const std::string_view body = Body(static_cast<std::size_t>(index));
-    std::size_t next = 0;
-    ForEachStoredLine(body, FHashComments, [&](const TStoredLine& line) {
-        if (next < order.size() &&
-            edited[order[next]].Offset == static_cast<std::uint32_t>(line.First - body.data())) {
-            pending.push_back(std::move(edited[order[next++]].Text));
-            return;
-        }
-        pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
-                                        : TListText::Borrow(line.First, line.Bytes().size()));
-    });
-    const std::size_t read = pending.size();
-    for (TSectionEdits::TLine& added : edited) {
-        if (added.Offset == TSectionEdits::kAdded) pending.push_back(std::move(added.Text));
-    }
+    std::size_t read = 0;  // the lines read from the text, those replaced counted
+    ForEachEditedLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+        [&](const TStoredLine& line) {
+            pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
+                                            : TListText::Borrow(line.First, line.Bytes().size()));
+            ++read;
+        },
+        [&](TSectionEdits::TLine& line) {
+            pending.push_back(std::move(line.Text));
+            if (line.Offset != TSectionEdits::kAdded) ++read;
+        });
     auto list = std::make_unique<THashedStringList>();
     if (pending.size() >= 4096) {
         // A large section takes the gathered lines as they are rather than a second copy.

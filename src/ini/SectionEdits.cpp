@@ -254,13 +254,6 @@ std::vector<std::uint32_t> TSectionEdits::ReplacedInOrder() const {
     return order;
 }
 
-std::vector<TSectionEdits::TLine> TSectionEdits::TakeLines() {
-    FKeys.Release();
-    std::vector<TLine> lines;
-    lines.swap(FLines);
-    return lines;
-}
-
 // ---- TSectionLines -------------------------------------------------------------------------
 
 TSectionLines::TSectionLines(std::unique_ptr<THashedStringList> list)

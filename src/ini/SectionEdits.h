@@ -69,10 +69,10 @@ public:
     // Whether a line was replaced or added.
     bool Changed() const { return !FLines.empty(); }
     const std::vector<TLine>& Lines() const { return FLines; }
+    // The lines, for moving their texts out as the section is read in (the edits go then).
+    std::vector<TLine>& Lines() { return FLines; }
     // The edits that replace lines of the body (indexes into Lines), in the order of those lines.
     std::vector<std::uint32_t> ReplacedInOrder() const;
-    // The edits' lines, moved out (the section is being read in).
-    std::vector<TLine> TakeLines();
 
 private:
     // The key of entry (a place in the body, or FBase + an edit's index).

@@ -2,6 +2,7 @@
 // in UTF-8 or single-byte text as read, or encoded back to UTF-16 on the way out (Render); and
 // the members that hand them out or write them (TextSize, WriteText, SaveToText, Save).
 #include "base/Errors.h"
+#include "ini/EditedLines.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextScan.h"
 #include "platform/FileSystem.h"
@@ -35,14 +36,9 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 sink(kLineBreak);
             }
         } else {
-            // Straight from the text, but for the lines edits replaced or added.
-            const TSectionEdits* const edits = slot.Edits();
-            const std::vector<std::uint32_t> order =
-                edits && edits->Changed() ? edits->ReplacedInOrder() : std::vector<std::uint32_t>();
-            const std::string_view body = Body(static_cast<std::size_t>(i));
-            std::size_t next = 0;
-            // Lines that stand in the text as they are written (no blanks around them or their
-            // "=", a CR LF after them) go out a run at a time.
+            // Straight from the text, but for the lines edits replaced or added. Lines that
+            // stand in the text as they are written (no blanks around them or their "=", a
+            // CR LF after them) go out a run at a time.
             const char* runBegin = nullptr;
             const char* runEnd = nullptr;
             const auto flush = [&] {
@@ -51,39 +47,33 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 }
                 runBegin = runEnd = nullptr;
             };
-            const auto put = [&](const TStoredLine& line) {
-                if (next < order.size() &&
-                    edits->Lines()[order[next]].Offset ==
-                        static_cast<std::uint32_t>(line.First - body.data())) {
-                    flush();
-                    sink(edits->Lines()[order[next++]].Text.View());
-                } else if (line.StandsAsKept(kLineBreak)) {
-                    if (runEnd != line.Raw->Begin) {
-                        flush();
-                        runBegin = line.Raw->Begin;
+            ForEachEditedLine(
+                Body(static_cast<std::size_t>(i)), FHashComments, slot.Edits(),
+                [&](const TStoredLine& line) {
+                    if (line.StandsAsKept(kLineBreak)) {
+                        if (runEnd != line.Raw->Begin) {
+                            flush();
+                            runBegin = line.Raw->Begin;
+                        }
+                        runEnd = line.Raw->End;
+                        return;
                     }
-                    runEnd = line.Raw->End;
-                    return;
-                } else if (line.Joined()) {
                     flush();
-                    sink(line.Name());
-                    sink(std::string_view("="));
-                    sink(line.Value());
-                } else {
-                    flush();
-                    sink(line.Bytes());
-                }
-                sink(kLineBreak);
-            };
-            ForEachStoredLine(body, FHashComments, put);
-            flush();
-            if (edits) {
-                for (const TSectionEdits::TLine& added : edits->Lines()) {
-                    if (added.Offset != TSectionEdits::kAdded) continue;
-                    sink(added.Text.View());
+                    if (line.Joined()) {
+                        sink(line.Name());
+                        sink(std::string_view("="));
+                        sink(line.Value());
+                    } else {
+                        sink(line.Bytes());
+                    }
                     sink(kLineBreak);
-                }
-            }
+                },
+                [&](const TSectionEdits::TLine& line) {
+                    flush();
+                    sink(line.Text.View());
+                    sink(kLineBreak);
+                });
+            flush();
         }
         sink(kLineBreak);
     }
