@@ -2,13 +2,18 @@
 # Times `dazirever-cli normalize --output` (the editor's format) and `dazirever-cli set --output`
 # (keep-layout: load, one new entry, save) on the wide, deep and ~100 MB files side by side, in
 # one run, with the physical floor (one read, a memchr line count, one write) and with peers
-# from Debian packages (SimpleIni, inih, Python's configparser). Prints a Markdown table with
-# the median wall time of RUNS runs, its ratio to the floor, and the peak RSS as a multiple of
-# the file's size (from /usr/bin/time -v).
+# from Debian packages (SimpleIni, inih, Python's configparser). Beside them, the edits of an
+# existing entry, each saved keeping the layout and in the editor's format (--editor-format):
+# `set` of one key in the middle of the middle section (set_mid, set_mid_ef), and a batch of
+# 1,000 `set`s and then 1,000 `get`s of existing keys spread over the file (edit, edit_ef).
+# Prints a Markdown table with the median wall time of RUNS runs, its ratio to the floor, and
+# the peak RSS as a multiple of the file's size (from /usr/bin/time -v).
 #
 # Usage: bench/compare.sh            (RUNS=3 by default; RUNS=5 bench/compare.sh for more)
 #        SHAPES="wide deep" bench/compare.sh
 #        TOOLS="floor dazirever_cli dazirever_keep" bench/compare.sh   (a subset of the programs)
+#        TOOLS="floor set_mid set_mid_ef edit edit_ef" bench/compare.sh   (the edits only)
+#        CLI=/path/to/dazirever-cli bench/compare.sh   (another build, e.g. of an older commit)
 # It installs the packages it needs when they are missing (apt-get as root, else sudo), builds
 # its own Release tree under bench/out/, and writes the data into bench/data/ (both ignored by
 # git). It is not part of the test run.
@@ -33,7 +38,7 @@ echo "Building (Release) in $build ..." >&2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAZ_BUILD_GUI=OFF \
     -DDAZ_BUILD_TESTS=OFF -DDAZ_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target dazirever-cli gen_ini floor -j 2 >/dev/null
-cli="$build/src/cli/dazirever-cli"
+cli=${CLI:-"$build/src/cli/dazirever-cli"}
 gen="$build/bench/gen_ini"
 floor="$build/bench/floor"
 
@@ -48,6 +53,44 @@ for shape in $shapes; do
     fi
 done
 
+# The entries the edits touch, picked from the file's own lines: a stored line is one that is not
+# blank and not a ";" comment, a header is "[name]", an entry's key is what stands before its
+# first "=" (blanks around names trimmed, as the engine trims them).
+pick_entries='
+    { sub(/\r$/, ""); line = $0; gsub(/^[ \t]+|[ \t]+$/, "", line) }
+    line == "" || substr(line, 1, 1) == ";" { next }
+    line ~ /^\[.*\]$/ { section = substr(line, 2, length(line) - 2); gsub(/^[ \t]+|[ \t]+$/, "", section); ++sections; next }
+    sections > 0 && index(line, "=") > 0 {
+        key = substr(line, 1, index(line, "=") - 1); gsub(/[ \t]+$/, "", key)
+        if (key != "") entry(section, key)
+    }'
+# middle_entry FILE: "SECTION<TAB>KEY" of the middle entry of the middle section.
+middle_entry() {
+    local sections
+    sections=$(awk "function entry(s, k) {} $pick_entries END { print sections }" "$1")
+    awk -v want=$(((sections + 1) / 2)) "
+        function entry(s, k) { if (sections == want) keys[++n] = s \"\t\" k }
+        $pick_entries
+        END { print keys[int((n + 1) / 2)] }" "$1"
+}
+# edit_script FILE: 1,000 `set`s of existing keys spread evenly over the file, then a `get` of
+# each (default "(missing)", which none prints), as a batch script: TAB between words, a
+# backslash written as \\.
+edit_script() {
+    local entries
+    entries=$(awk "function entry(s, k) { ++n } $pick_entries END { print n }" "$1")
+    awk -v stride=$((entries / 1000)) "
+        function esc(w) { gsub(/\\\\/, \"\\\\\\\\\", w); return w }
+        function entry(s, k) {
+            if (n < 1000 && ++seen % stride == int(stride / 2)) { ++n; e[n] = esc(s) \"\t\" esc(k) }
+        }
+        $pick_entries
+        END {
+            for (i = 1; i <= n; ++i) print \"set\t\" e[i] \"\tedited value\"
+            for (i = 1; i <= n; ++i) print \"get\t\" e[i] \"\t(missing)\"
+        }" "$1"
+}
+
 # run_once NAME OUT COMMAND...: one timed run; appends "wall_s rss_kb cpu_s" to $work/NAME.runs.
 run_once() {
     local name=$1 out=$2
@@ -55,7 +98,8 @@ run_once() {
     rm -f "$out"
     sync
     local start=$EPOCHREALTIME
-    if ! /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt"; then
+    if ! /usr/bin/time -v -o "$work/time.txt" "$@" <"${stdin:-/dev/null}" >/dev/null \
+        2>"$work/stderr.txt"; then
         echo "$name failed:" >&2
         cat "$work/stderr.txt" "$work/time.txt" >&2
         exit 1
@@ -77,6 +121,10 @@ label() {
         floor_fsync) echo "floor + fsync" ;;
         dazirever_cli) echo "**dazirever-cli normalize**" ;;
         dazirever_keep) echo "**dazirever-cli set (keep layout)**" ;;
+        set_mid) echo "set of a middle key (keep layout)" ;;
+        set_mid_ef) echo "set of a middle key (editor's format)" ;;
+        edit) echo "batch: 1,000 sets + 1,000 gets (keep layout)" ;;
+        edit_ef) echo "batch: 1,000 sets + 1,000 gets (editor's format)" ;;
         inih) echo "inih 55 (C, parse + write back)" ;;
         simpleini) echo "SimpleIni 4.19 (C++)" ;;
         configparser) echo "Python $(python3 -c 'import sys; print(sys.version.split()[0])') configparser" ;;
@@ -93,6 +141,8 @@ for shape in $shapes; do
     out="$work/$shape.out.ini"
     insize=$(stat -c %s "$in")
     rm -f "$work"/*.runs
+    IFS=$'\t' read -r mid_section mid_key < <(middle_entry "$in")
+    edit_script "$in" >"$work/$shape.edit.tsv"
     cat "$in" >/dev/null  # every program starts with the file in the page cache
     for ((r = 0; r < runs; r++)); do
         echo "  $shape: run $((r + 1)) of $runs" >&2
@@ -103,6 +153,17 @@ for shape in $shapes; do
                 dazirever_cli) run_once dazirever_cli "$out" "$cli" normalize --output "$out" "$in" ;;
                 dazirever_keep)
                     run_once dazirever_keep "$out" "$cli" set --output "$out" "$in" Bench Key value ;;
+                set_mid)
+                    run_once set_mid "$out" "$cli" set --output "$out" "$in" "$mid_section" \
+                        "$mid_key" "edited value" ;;
+                set_mid_ef)
+                    run_once set_mid_ef "$out" "$cli" set --editor-format --output "$out" "$in" \
+                        "$mid_section" "$mid_key" "edited value" ;;
+                edit)
+                    stdin="$work/$shape.edit.tsv" run_once edit "$out" "$cli" batch --output "$out" "$in" ;;
+                edit_ef)
+                    stdin="$work/$shape.edit.tsv" run_once edit_ef "$out" "$cli" batch \
+                        --editor-format --output "$out" "$in" ;;
                 inih) run_once inih "$out" "$bin/inih_peer" "$in" "$out" ;;
                 simpleini) run_once simpleini "$out" "$bin/simpleini_peer" "$in" "$out" ;;
                 configparser)
@@ -123,6 +184,6 @@ for shape in $shapes; do
                        shape, mb / 1e6, name, t, t / f, cpu, rss * 1024 / 1e6, rss * 1024 / mb }'
     done
 done
-rm -f "$work"/*.runs "$work/time.txt" "$work/stderr.txt"
+rm -f "$work"/*.runs "$work"/*.edit.tsv "$work/time.txt" "$work/stderr.txt"
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,8 @@
 #include "base/CodePage.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -79,7 +81,15 @@ char* PutUtf8(char* out, char32_t ch) {
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Runs of ASCII are the common case.
+        // Runs of ASCII are the common case: 32 bytes at a time.
+        if (i + 32 <= bytes.size()) {
+            std::uint64_t words[4];
+            std::memcpy(words, bytes.data() + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+                i += sizeof words;
+                continue;
+            }
+        }
         if (ByteAt(bytes, i) < 0x80) {
             ++i;
             continue;

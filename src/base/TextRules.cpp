@@ -1,5 +1,6 @@
 #include "base/TextRules.h"
 
+#include <bit>
 #include <cstring>
 
 std::string UpperCase(std::string_view text) {
@@ -62,33 +63,63 @@ inline std::uint64_t FoldWord(std::uint64_t word) {
     return word ^ (lower >> 2);
 }
 
-inline std::uint64_t Mix(std::uint64_t h) {
-    h ^= h >> 32;
-    h *= 0xd6e8feb86659fd93ull;
-    h ^= h >> 32;
-    return h;
+// The product's two halves xored.
+inline std::uint64_t Mum(std::uint64_t a, std::uint64_t b) {
+    __extension__ using TWide = unsigned __int128;
+    const TWide product = static_cast<TWide>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t Load64(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+inline std::uint64_t Load32(const char* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
 
 }  // namespace
 
 std::uint64_t FoldedHash(std::string_view text, std::uint64_t seed) {
-    // Eight folded bytes at a time, so that texts equal under SameText hash alike.
+    // Sixteen folded bytes at a time, mixed by a 64 x 64 -> 128-bit multiply (the two halves
+    // xored): a key of up to 16 bytes costs two multiplies. Every byte of a text is read at a
+    // place that depends only on the text's size, which is hashed too, so texts equal under
+    // SameText hash alike. The seed goes into both factors of every multiply: a text made to
+    // zero one factor (and so lose what came before) would have to know it.
+    constexpr std::uint64_t kFirst = 0xa0761d6478bd642full;
+    constexpr std::uint64_t kSecond = 0xe7037ed1a0b428dbull;
+    constexpr std::uint64_t kThird = 0x8ebc6af09c88c6e3ull;
     const char* p = text.data();
-    std::size_t size = text.size();
-    std::uint64_t h = seed ^ (size * 0xff51afd7ed558ccdull);
-    while (size >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ FoldWord(word)) * 0xbf58476d1ce4e5b9ull;
-        h ^= h >> 31;
-        p += 8;
-        size -= 8;
+    const std::size_t size = text.size();
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (size <= 16) {
+        if (size >= 8) {
+            a = Load64(p);
+            b = Load64(p + size - 8);
+        } else if (size >= 4) {
+            a = Load32(p);
+            b = Load32(p + size - 4);
+        } else if (size > 0) {
+            a = (std::uint64_t{static_cast<unsigned char>(p[0])} << 16) |
+                (std::uint64_t{static_cast<unsigned char>(p[size / 2])} << 8) |
+                static_cast<unsigned char>(p[size - 1]);
+        }
+    } else {
+        std::size_t left = size;
+        while (left > 16) {
+            seed = Mum(FoldWord(Load64(p)) ^ seed ^ kFirst,
+                       FoldWord(Load64(p + 8)) ^ std::rotl(seed, 32));
+            p += 16;
+            left -= 16;
+        }
+        // The last 16 bytes, overlapping those before when fewer are left.
+        a = Load64(p + left - 16);
+        b = Load64(p + left - 8);
     }
-    if (size > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, size);
-        h = (h ^ FoldWord(word)) * 0x94d049bb133111ebull;
-        h ^= h >> 29;
-    }
-    return Mix(h);
+    return Mum(kSecond ^ size, Mum(FoldWord(a) ^ seed ^ kThird, FoldWord(b) ^ std::rotl(seed, 32)));
 }

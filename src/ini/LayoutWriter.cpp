@@ -1,6 +1,7 @@
 // Keep-layout writing: the text read written again with the model's changes worked in
 // (EmitLayout), a section's stretch of it (EmitStretch, EmitHeader, EmitBody), and the section
 // texts built on them (SectionText, SectionLayout, SetSectionText).
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -207,7 +208,7 @@ void TMemIniFile::EmitHeader(std::size_t s, Put&& put) const {
 template <typename Put, typename Mark>
 void TMemIniFile::EmitBody(std::size_t s, Put&& put, Mark&& mark) const {
     const TSectionOrigin& origin = FOrigins[s];
-    const std::vector<TListText>& lines = FSectionLines[s]->FItems;
+    const std::vector<TListText>& lines = FSectionLines[s].List()->FItems;
     const auto kindOf = [](std::string_view line) {
         return line.find('=') == std::string_view::npos ? TLayoutKind::Bare : TLayoutKind::Entry;
     };
@@ -261,6 +262,83 @@ void TMemIniFile::EmitBody(std::size_t s, Put&& put, Mark&& mark) const {
     }
 }
 
+// The body of section s, not read in, with its edits worked in as EmitBody writes them once it is
+// read in: the text between the lines replaced in one piece each, a replaced line with its own
+// spacing and line end, and the lines added after the last stored line, spaced like the last of
+// the stored lines with "=" (no stored line: right after the header line).
+template <typename Put>
+void TMemIniFile::EmitEditedBody(std::size_t s, const TSectionEdits& edits, Put&& put) const {
+    const std::string_view body = Body(s);
+    const char* const begin = body.data();
+    const char* const end = begin + body.size();
+    const std::vector<TSectionEdits::TLine>& edited = edits.Lines();
+    const auto putAdded = [&](const TLineStyle* style) {
+        for (const TSectionEdits::TLine& line : edited) {
+            if (line.Offset == TSectionEdits::kAdded)
+                WriteStyled(put, style, line.Text.View(), FLineEnd);
+        }
+    };
+    // The last stored line and the last stored line with "=", found from the end (the added
+    // lines go after the first, spaced like the second). Splitting at every CR and LF alone
+    // splits a CR LF into two and an empty line between: empty lines are no stored lines.
+    std::optional<TRawLine> last;
+    std::optional<TLineStyle> style;
+    const bool adds = std::any_of(edited.begin(), edited.end(), [](const auto& line) {
+        return line.Offset == TSectionEdits::kAdded;
+    });
+    for (const char* contentEnd = end; adds && !style;) {
+        const char* lineBegin = contentEnd;
+        while (lineBegin > begin && !IsBreak(lineBegin[-1]))
+            --lineBegin;
+        const TRawLine line{lineBegin, contentEnd, PastBreak(contentEnd, end)};
+        const TRawParts parts = SplitRawLine(line);
+        if (parts.First != parts.Last && !IsCommentStart(*parts.First, FHashComments)) {
+            if (!last) last = line;
+            if (parts.Equals) style = StyleOf(line, parts);
+        }
+        if (lineBegin == begin) break;
+        contentEnd = lineBegin - 1;
+    }
+    bool addedDone = !adds;
+    const auto finishAdded = [&](const char* lastEnd, bool breakless) {
+        if (breakless) put(FLineEnd);
+        putAdded(style ? &*style : nullptr);
+        addedDone = true;
+        return lastEnd;
+    };
+    if (!addedDone && !last) {
+        const THeaderSpan header = HeaderOf(FOrigins[s]);
+        finishAdded(begin, header.End == header.ContentEnd);
+    }
+    const char* p = begin;
+    TLineBreakFinder breaks(begin, end);
+    for (const std::uint32_t i : edits.ReplacedInOrder()) {
+        const char* const first = begin + edited[i].Offset;
+        const char* lineBegin = first;
+        while (lineBegin > begin && IsBlank(lineBegin[-1]) && !IsBreak(lineBegin[-1]))
+            --lineBegin;
+        const char* const contentEnd = breaks.Next(first);
+        const TRawLine line{lineBegin, contentEnd, PastBreak(contentEnd, end)};
+        put(Span(p, line.Begin));
+        const TRawParts parts = SplitRawLine(line);
+        const std::string_view stored = edited[i].Text.View();
+        const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
+        if (ReadsAs(parts, stored)) {
+            put(Span(line.Begin, line.End));
+        } else {
+            WriteStyled(put, parts.Equals ? &own : nullptr, stored, line.Break());
+        }
+        p = line.End;
+        if (!addedDone && line.Begin == last->Begin) finishAdded(p, line.End == line.ContentEnd);
+    }
+    // Every replaced line stands at or before the last stored line.
+    if (!addedDone) {
+        put(Span(p, last->End));
+        p = finishAdded(last->End, last->End == last->ContentEnd);
+    }
+    put(Span(p, end));
+}
+
 // The stretch of section s: a section from a text that no edit touched (or not even read in) as
 // it stands in that text, but for the header of a section renamed; else header and body.
 template <typename Put>
@@ -293,10 +371,16 @@ void TMemIniFile::EmitStretch(std::size_t s, Put&& put) const {
         }
         return true;
     };
-    const THashedStringList* const lines = FSectionLines[s].get();
+    const TSectionLines& slot = FSectionLines[s];
+    const THashedStringList* const lines = slot.List();
     if (lines && !untouched(lines->FItems)) {
         EmitHeader(s, put);
         EmitBody(s, put, noMark);
+        return;
+    }
+    if (const TSectionEdits* const edits = slot.Edits(); edits && edits->Changed()) {
+        EmitHeader(s, put);
+        EmitEditedBody(s, *edits, put);
         return;
     }
     // The name's bytes are the header's own (the quick answer for a section not renamed).

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/TextRules.h"
 #include "ini/DocumentJournal.h"
+#include "ini/EditedLines.h"
 #include "ini/TextScan.h"
 
 using namespace IniText;
@@ -50,7 +51,8 @@ int TMemIniFile::FindSection(std::string_view section) const {
 THashedStringList& TMemIniFile::AddSection(std::string_view section) {
     FSectionNames.Add(section);
     FOrigins.emplace_back();
-    THashedStringList& lines = *FSectionLines.emplace_back(std::make_unique<THashedStringList>());
+    THashedStringList& lines =
+        *FSectionLines.emplace_back(std::make_unique<THashedStringList>()).List();
     if (FJournal) FJournal->SectionAdded(FSectionNames.Count() - 1);
     return lines;
 }
@@ -65,6 +67,23 @@ std::string TMemIniFile::GetString(std::string_view section, std::string_view ke
                                    std::string_view def) const {
     const int index = FindSection(section);
     if (index < 0) return std::string(def);
+    const auto s = static_cast<std::size_t>(index);
+    if (!FSectionLines[s].List()) {
+        const std::string_view body = Body(s);
+        // A short section without edits is scanned as it stands, and keeps nothing.
+        if (!FSectionLines[s].Edits() && body.size() <= TSectionEdits::kScanBytes) {
+            const char* const first = TSectionEdits::ScanText(body, FHashComments, key);
+            if (!first) return std::string(def);
+            std::string_view name;
+            std::string_view value;
+            TSectionEdits::SplitTextLine(first, body.data() + body.size(), name, value);
+            return std::string(value);
+        }
+        if (TSectionEdits* const edits = EditsOf(index)) {
+            const TSectionEdits::TFound found = edits->Find(body, FHashComments, key);
+            return found.Found() ? std::string(edits->ValueOf(body, found)) : std::string(def);
+        }
+    }
     const THashedStringList& lines = Lines(index);
     const int line = lines.IndexOfKey(key);
     if (line < 0) return std::string(def);
@@ -74,10 +93,22 @@ std::string TMemIniFile::GetString(std::string_view section, std::string_view ke
 void TMemIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     const int index = FindSection(section);
-    THashedStringList& lines = index < 0 ? AddSection(section) : Lines(index);
     std::string line;
     line.reserve(key.size() + 1 + value.size());
     line.append(key).append(1, '=').append(value);
+    // Without a journal, a section not read in keeps the line beside its text.
+    TSectionEdits* const edits = index < 0 || FJournal ? nullptr : EditsOf(index);
+    if (edits) {
+        const std::string_view body = Body(static_cast<std::size_t>(index));
+        const TSectionEdits::TFound found = edits->Find(body, FHashComments, key);
+        if (!found.Found()) {
+            edits->Add(line);
+        } else if (!edits->Holds(body, found, key, value)) {
+            edits->Replace(body, found, line);
+        }
+        return;
+    }
+    THashedStringList& lines = index < 0 ? AddSection(section) : Lines(index);
     const int existing = lines.IndexOfKey(key);
     if (existing >= 0) {
         // The same bytes again change nothing (and record nothing).
@@ -99,15 +130,19 @@ void TMemIniFile::GetSectionKeys(std::string_view section, TStringList& list) co
     const int index = FindSection(section);
     if (index < 0) return;
     ShareBuffers(list);
-    const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
+    const TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    const THashedStringList* const read = slot.List();
     if (!read) {
-        // Straight from the text: every name is a stretch of it.
-        ForEachStoredLine(Body(static_cast<std::size_t>(index)), FHashComments,
-                          [&](const TStoredLine& line) {
-                              const std::string_view name =
-                                  line.Joined() ? line.Name() : NameOfLine(line.Bytes());
-                              list.AddBorrowed(name.data(), name.size());
-                          });
+        // Straight from the text: every name is a stretch of it, but those of lines an edit
+        // replaced or added.
+        ForEachEditedLine(
+            Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+            [&](const TStoredLine& line) {
+                const std::string_view name =
+                    line.Joined() ? line.Name() : NameOfLine(line.Bytes());
+                list.AddBorrowed(name.data(), name.size());
+            },
+            [&](const TSectionEdits::TLine& line) { list.Add(NameOfLine(line.Text.View())); });
         return;
     }
     const THashedStringList& lines = *read;
@@ -132,22 +167,25 @@ void TMemIniFile::GetSectionLines(std::string_view section, TStringList& list) c
         list.Clear();
         return;
     }
-    const THashedStringList* const read = FSectionLines[static_cast<std::size_t>(index)].get();
-    if (read) {
+    const TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    if (const THashedStringList* const read = slot.List()) {
         list.Assign(*read);
         ShareBuffers(list);
         return;
     }
     // A section not read in is copied straight from the text, and stays as it is: looking
-    // through every section (a search) does not read the whole document in.
+    // through every section (a search) does not read the whole document in. The lines its edits
+    // replaced or added are copied from them.
     list.Clear();
     ShareBuffers(list);
-    ForEachStoredLine(
-        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+    ForEachEditedLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+        [&](const TStoredLine& line) {
             list.FItems.push_back(line.Joined()
                                       ? TListText::OwnJoined(line.Name(), line.Value())
                                       : TListText::Borrow(line.First, line.Bytes().size()));
-        });
+        },
+        [&](const TSectionEdits::TLine& line) { list.FItems.push_back(line.Text.Clone()); });
 }
 
 void TMemIniFile::EraseSection(std::string_view section) {
@@ -184,13 +222,28 @@ bool TMemIniFile::TextsAreUtf8() const {
                 return false;
             }
         }
-        const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
+        const TSectionLines& slot = FSectionLines[static_cast<std::size_t>(i)];
+        if (const TSectionEdits* const edits = slot.Edits()) {
+            for (const TSectionEdits::TLine& line : edits->Lines()) {
+                if (!IsValidUtf8(line.Text.View())) return false;
+            }
+        }
+        const THashedStringList* const lines = slot.List();
         if (!lines) continue;
         for (int j = 0; j < lines->Count(); ++j) {
             if (!IsValidUtf8((*lines)[j])) return false;
         }
     }
     return true;
+}
+
+void TMemIniFile::SetHashComments(bool on) {
+    if (on == FHashComments) return;
+    // Sections in use keep the lines they were used with: those with edits are read in first.
+    for (std::size_t s = 0; s < FSectionLines.size(); ++s) {
+        if (FSectionLines[s].Edits()) Lines(static_cast<int>(s));
+    }
+    FHashComments = on;
 }
 
 void TMemIniFile::EnsureSection(std::string_view section) {
@@ -321,7 +374,7 @@ void TMemIniFile::InsertSectionAt(int index, TListText name,
     FSectionNames.CheckIndex(index, true);
     FSectionNames.FItems.insert(FSectionNames.FItems.begin() + index, std::move(name));
     FSectionNames.Changed();
-    FSectionLines.insert(FSectionLines.begin() + index, std::move(lines));
+    FSectionLines.insert(FSectionLines.begin() + index, TSectionLines(std::move(lines)));
     FOrigins.insert(FOrigins.begin() + index, std::move(origin));
 }
 
@@ -329,8 +382,10 @@ void TMemIniFile::TakeSection(int index, TListText& name, std::unique_ptr<THashe
                               TSectionOrigin& origin) {
     FSectionNames.CheckIndex(index);
     const auto at = static_cast<std::size_t>(index);
+    // The journal holds sections with their lines, or with none read: edits are worked in.
+    if (FSectionLines[at].Edits()) Lines(index);
     name = std::move(FSectionNames.FItems[at]);
-    lines = std::move(FSectionLines[at]);
+    lines = FSectionLines[at].TakeList();
     origin = std::move(FOrigins[at]);
     FSectionNames.Delete(index);
     FSectionLines.erase(FSectionLines.begin() + index);

@@ -6,9 +6,12 @@
 // changed). Both read back as the same document.
 //
 // Reading finds the section headers only; a section's lines become records of the document
-// when the section is first looked into (a lookup, a write, a delete), and until then they are
-// written and handed out straight from the text read. A document of many sections of which a
-// few are used takes little more memory than the file's own bytes. The document is not for use
+// when an edit needs them (a delete, a line edited by its place, anything the journal records),
+// and until then they are written and handed out straight from the text read. A lookup
+// (GetString) and a write of a key (WriteString) without a journal find the key's line in the
+// text: the section keeps the lines written beside its text (TSectionEdits), and once lookups
+// have scanned it enough, a key table over its text. A document of many sections of which a few
+// are used takes little more memory than the file's own bytes. The document is not for use
 // from two threads at once, not even through const members: they may read a section in.
 
 #include <functional>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "ini/CustomIniFile.h"
+#include "ini/SectionEdits.h"
 #include "ini/SectionLayout.h"
 #include "ini/StringList.h"
 #include "ini/TextEncoding.h"
@@ -136,8 +140,8 @@ public:
     bool KeepLayout() const { return FKeepLayout; }
     // Whether lines starting with "#" (after blanks) are comments, as lines starting with ";"
     // always are (systemd units, desktop files, my.cnf). Off by default. Set it before the
-    // document's sections are used, right after it is read: sections read in keep their lines.
-    void SetHashComments(bool on) { FHashComments = on; }
+    // document's sections are used, right after it is read: sections in use keep their lines.
+    void SetHashComments(bool on);
     bool HashComments() const { return FHashComments; }
     // How many lines of the text read the editor's format does not write: comments, blank lines
     // and the text before the first section (0 for a document not read from a text).
@@ -246,6 +250,8 @@ private:
     void EmitHeader(std::size_t s, Put&& put) const;
     template <typename Put, typename Mark>
     void EmitBody(std::size_t s, Put&& put, Mark&& mark) const;
+    template <typename Put>
+    void EmitEditedBody(std::size_t s, const TSectionEdits& edits, Put&& put) const;
 
     void Clear();
     void LoadFile();
@@ -254,8 +260,12 @@ private:
     int FindSection(std::string_view section) const;
     THashedStringList& AddSection(std::string_view section);
     // The lines of section index (EStringListError outside the sections), read in from the text
-    // when they are not yet.
+    // when they are not yet, with the edits kept beside it worked in.
     THashedStringList& Lines(int index) const;
+    // The edits of section index when it is not read in and lookups may go to its text (made
+    // when there are none yet); null when the section's lines are read in, or its body is too
+    // long for them.
+    TSectionEdits* EditsOf(int index) const;
     // The lines of a section as they stand in the text read: after its header line, up to the
     // next header.
     std::string_view Body(std::size_t section) const;
@@ -272,9 +282,10 @@ private:
     void Render(Sink&& sink) const;
 
     THashedStringList FSectionNames;
-    // Index-parallel to the names. Null: a section read from the text whose lines are not read
-    // in yet. Const members read sections in, hence mutable.
-    mutable std::vector<std::unique_ptr<THashedStringList>> FSectionLines;
+    // Index-parallel to the names: each section's list, or for a section read from the text
+    // whose lines are not read in yet nothing or its edits. Const members read sections in and
+    // keep lookups' tables, hence mutable.
+    mutable std::vector<TSectionLines> FSectionLines;
     mutable std::vector<TSectionOrigin> FOrigins;  // index-parallel to the names
     mutable std::vector<TSharedText> FBuffers;     // read buffers that lines borrow from
     TSharedText FText;                             // the text read, unchanged

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/Errors.h"
+#include "ini/EditedLines.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextScan.h"
 #include "platform/FileSystem.h"
@@ -68,19 +69,13 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
     FPrologueEnd = buffer->Size;
     FBuffers.push_back(buffer);
     FSectionNames.AdoptBuffer(buffer);
-    const auto nextBracket = [end](const char* from) {
-        return static_cast<const char*>(
-            std::memchr(from, '[', static_cast<std::size_t>(end - from)));
-    };
     {
         // The section arrays are made once at their size where it can be told cheaply: every
         // header holds a "[", and sections that average fewer than 64 bytes are left to grow.
         // A few more places are kept for the sections an edit adds (one growth would move every
         // section while the old and new arrays both take memory). Only what is used takes
         // memory; where even the room cannot be had, the arrays grow as they go.
-        std::size_t brackets = 0;
-        for (const char* q = nextBracket(p); q; q = nextBracket(q + 1))
-            ++brackets;
+        const std::size_t brackets = CountByte(p, static_cast<std::size_t>(end - p), '[');
         const std::size_t sections =
             std::min(brackets, static_cast<std::size_t>(end - p) / 64) + 16;
         try {
@@ -162,26 +157,43 @@ TListText TMemIniFile::Join(std::string_view name, std::string_view value) const
 // lines are gathered first so that the section's list is allocated once at its exact size.
 THashedStringList& TMemIniFile::Lines(int index) const {
     FSectionNames.CheckIndex(index);
-    std::unique_ptr<THashedStringList>& lines = FSectionLines[static_cast<std::size_t>(index)];
-    if (lines) return *lines;
+    TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    if (THashedStringList* const lines = slot.List()) return *lines;
+    // The lines an edit replaced take the place of theirs (their texts are moved: the edits go
+    // once the section is read in); those it added follow.
     std::vector<TListText> pending;
-    ForEachStoredLine(
-        Body(static_cast<std::size_t>(index)), FHashComments, [&](const TStoredLine& line) {
+    std::size_t read = 0;  // the lines read from the text, those replaced counted
+    ForEachEditedLine(
+        Body(static_cast<std::size_t>(index)), FHashComments, slot.Edits(),
+        [&](const TStoredLine& line) {
             pending.push_back(line.Joined() ? Join(line.Name(), line.Value())
                                             : TListText::Borrow(line.First, line.Bytes().size()));
+            ++read;
+        },
+        [&](TSectionEdits::TLine& line) {
+            pending.push_back(std::move(line.Text));
+            if (line.Offset != TSectionEdits::kAdded) ++read;
         });
-    auto read = std::make_unique<THashedStringList>();
+    auto list = std::make_unique<THashedStringList>();
     if (pending.size() >= 4096) {
         // A large section takes the gathered lines as they are rather than a second copy.
-        read->FItems.swap(pending);
+        list->FItems.swap(pending);
     } else {
-        read->FItems.reserve(pending.size());
-        std::move(pending.begin(), pending.end(), std::back_inserter(read->FItems));
+        list->FItems.reserve(pending.size());
+        std::move(pending.begin(), pending.end(), std::back_inserter(list->FItems));
     }
-    FOrigins[static_cast<std::size_t>(index)].Read =
-        static_cast<std::uint32_t>(read->FItems.size());
-    lines = std::move(read);
-    return *lines;
+    FOrigins[static_cast<std::size_t>(index)].Read = static_cast<std::uint32_t>(read);
+    THashedStringList& lines = *list;
+    slot.SetList(std::move(list));
+    return lines;
+}
+
+TSectionEdits* TMemIniFile::EditsOf(int index) const {
+    TSectionLines& slot = FSectionLines[static_cast<std::size_t>(index)];
+    if (slot.List()) return nullptr;
+    if (TSectionEdits* const edits = slot.Edits()) return edits;
+    if (Body(static_cast<std::size_t>(index)).size() >= TSectionEdits::kMaxBody) return nullptr;
+    return &slot.MakeEdits();
 }
 
 // The header line of a section from a text: the bytes carried over with a body written by

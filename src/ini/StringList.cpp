@@ -7,8 +7,7 @@
 
 #include "base/Errors.h"
 #include "base/TextRules.h"
-#include "platform/Memory.h"
-#include "platform/Random.h"
+#include "ini/KeyTable.h"
 
 // ---- TListText -----------------------------------------------------------------------------
 
@@ -109,67 +108,40 @@ TListText TListText::Clone() const {
 
 // ---- The hash indexes ----------------------------------------------------------------------
 
-// Keys hash with this process's own seed.
-static std::uint64_t KeyHash(std::string_view key) {
-    return FoldedHash(key, ProcessHashSeed());
-}
-
-// An open-addressing table from a folded key to the index of its first (plain lists) or last
-// (document lists) entry. Slots hold a hash tag and the entry index; keys are read from the list.
+// Two key tables over a list's entries (numbered by their index): one by the whole text, one by
+// the name; each finds the first (plain lists) or last (document lists) matching entry, and is
+// built at its first lookup. A document's section of a million lines takes 4 bytes a slot.
 class TStringListIndex {
 public:
     enum class TKind { Text, Key };
 
-    struct TSlot {
-        std::uint32_t Tag = 0;
-        std::uint32_t Entry = 0;  // the entry's index + 1; 0 while the slot is free
-        bool Free() const { return Entry == 0; }
-        int Index() const { return static_cast<int>(Entry) - 1; }
-        void Set(std::uint32_t tag, int index) {
-            Tag = tag;
-            Entry = static_cast<std::uint32_t>(index) + 1;
-        }
-    };
-
-    // Zero-filled slots; a large table is mapped on its own (huge pages where offered), so it
-    // needs neither a fill pass nor one page fault per 4 KiB.
-    class TSlotArray {
-    public:
-        void Reset(std::size_t count) {
-            FBlock = AllocateBlock(count * sizeof(TSlot), TBlockFill::Zeroed);
-            FData = reinterpret_cast<TSlot*>(FBlock.get());
-            FSize = count;
-        }
-        void Swap(TSlotArray& other) noexcept {
-            std::swap(FBlock, other.FBlock);
-            std::swap(FData, other.FData);
-            std::swap(FSize, other.FSize);
-        }
-        std::size_t size() const { return FSize; }
-        TSlot& operator[](std::size_t i) { return FData[i]; }
-        const TSlot& operator[](std::size_t i) const { return FData[i]; }
-
-    private:
-        TMemoryBlock FBlock;
-        TSlot* FData = nullptr;
-        std::size_t FSize = 0;
-    };
-
     struct TTable {
-        TSlotArray Slots;
-        std::size_t Used = 0;
+        TKeyTable Keys;
         bool Built = false;
     };
 
     TTable Text;
     TTable Key;
 
-    // At most 7 slots in 10 are used: probes stay short, and the table of a document's 286,000
-    // section names takes 4 MB where at most 5 in 10 took 8 MB.
-    static constexpr std::size_t kMaxLoadTenths = 7;
+    struct TKeyReader {
+        const TStringList& List;
+        TKind Kind;
+        bool operator()(std::uint32_t index, std::string_view& key) const {
+            return KeyOf(List, Kind, index, key);
+        }
+    };
+    // Of two entries with the same key, the one lookups find stays.
+    struct TKeeper {
+        bool Last;
+        explicit TKeeper(const TStringList& list) : Last(list.FLastMatch) {}
+        bool operator()(std::uint32_t old, std::uint32_t entry) const {
+            return Last ? entry > old : entry < old;
+        }
+    };
 
-    static bool KeyOf(const TStringList& list, TKind kind, int index, std::string_view& key) {
-        const std::string_view entry = list.FItems[static_cast<std::size_t>(index)].View();
+    static bool KeyOf(const TStringList& list, TKind kind, std::uint32_t index,
+                      std::string_view& key) {
+        const std::string_view entry = list.FItems[index].View();
         if (kind == TKind::Text) {
             key = entry;
             return true;
@@ -183,29 +155,33 @@ public:
     // Indexes every entry. Hashes are computed for a batch of entries and their slots fetched
     // ahead, so that a large list does not wait for one cache miss per entry.
     static void Build(const TStringList& list, TTable& table, TKind kind) {
-        table.Used = 0;
-        std::size_t capacity = 16;
-        while (capacity * kMaxLoadTenths < list.FItems.size() * 10)
-            capacity *= 2;
-        table.Slots.Reset(capacity);
-        const std::size_t mask = capacity - 1;
+        // Room for entries appended later: an eighth more before the table grows, and numbers
+        // for a quarter more before its slots are filled again.
+        const std::size_t count = list.FItems.size();
+        table.Keys.Reset(count + count / 8 + 16, count + count / 4 + 64);
+        const TKeyReader keyOf{list, kind};
+        const TKeeper keep(list);
         constexpr int kBatch = 16;
         std::string_view keys[kBatch];
         std::uint64_t hashes[kBatch];
-        int indexes[kBatch];
-        for (int start = 0; start < list.Count(); start += kBatch) {
-            const int end = std::min(list.Count(), start + kBatch);
+        std::uint32_t indexes[kBatch];
+        for (std::uint32_t start = 0; start < count; start += kBatch) {
+            const auto end =
+                static_cast<std::uint32_t>(std::min<std::size_t>(count, start + kBatch));
             int found = 0;
-            for (int i = start; i < end; ++i) {
+            // The texts of the next batch are fetched ahead too: in a document they lie far
+            // apart in the text read (a section's name in its header line).
+            for (std::size_t i = end; i < std::min<std::size_t>(count, end + kBatch); ++i)
+                __builtin_prefetch(list.FItems[i].View().data());
+            for (std::uint32_t i = start; i < end; ++i) {
                 if (!KeyOf(list, kind, i, keys[found])) continue;
-                hashes[found] = KeyHash(keys[found]);
+                hashes[found] = TKeyTable::Hash(keys[found]);
                 indexes[found] = i;
-                __builtin_prefetch(&table.Slots[static_cast<std::size_t>(hashes[found]) & mask]);
+                table.Keys.Prefetch(hashes[found]);
                 ++found;
             }
-            for (int k = 0; k < found; ++k) {
-                Insert(list, table, kind, hashes[k], keys[k], indexes[k]);
-            }
+            for (int k = 0; k < found; ++k)
+                table.Keys.Insert(hashes[k], keys[k], indexes[k], keyOf, keep);
         }
         table.Built = true;
     }
@@ -213,65 +189,15 @@ public:
     // Records entry index (the newest entry when appending).
     static void Note(const TStringList& list, TTable& table, TKind kind, int index) {
         std::string_view key;
-        if (!KeyOf(list, kind, index, key)) return;
-        if ((table.Used + 1) * 10 > table.Slots.size() * kMaxLoadTenths) Grow(list, table, kind);
-        Insert(list, table, kind, KeyHash(key), key, index);
-    }
-
-    static void Insert(const TStringList& list, TTable& table, TKind kind, std::uint64_t hash,
-                       std::string_view key, int index) {
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-        const std::size_t mask = table.Slots.size() - 1;
-        for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
-            TSlot& slot = table.Slots[pos];
-            if (slot.Free()) {
-                slot.Set(tag, index);
-                ++table.Used;
-                return;
-            }
-            std::string_view other;
-            if (slot.Tag == tag && KeyOf(list, kind, slot.Index(), other) && SameText(other, key)) {
-                if (list.FLastMatch ? index > slot.Index() : index < slot.Index()) {
-                    slot.Set(tag, index);
-                }
-                return;
-            }
-        }
+        const auto entry = static_cast<std::uint32_t>(index);
+        if (!KeyOf(list, kind, entry, key)) return;
+        table.Keys.Insert(TKeyTable::Hash(key), key, entry, TKeyReader{list, kind}, TKeeper(list));
     }
 
     static int Find(const TStringList& list, const TTable& table, TKind kind,
                     std::string_view key) {
-        const std::uint64_t hash = KeyHash(key);
-        const std::uint32_t tag = static_cast<std::uint32_t>(hash >> 32);
-        const std::size_t mask = table.Slots.size() - 1;
-        for (std::size_t pos = static_cast<std::size_t>(hash) & mask;; pos = (pos + 1) & mask) {
-            const TSlot& slot = table.Slots[pos];
-            if (slot.Free()) return -1;
-            std::string_view other;
-            if (slot.Tag == tag && KeyOf(list, kind, slot.Index(), other) && SameText(other, key)) {
-                return slot.Index();
-            }
-        }
-    }
-
-private:
-    static void Grow(const TStringList& list, TTable& table, TKind kind) {
-        TSlotArray old;
-        old.Swap(table.Slots);
-        table.Slots.Reset(old.size() * 2);
-        table.Used = 0;
-        const std::size_t mask = table.Slots.size() - 1;
-        for (std::size_t i = 0; i < old.size(); ++i) {
-            const TSlot& slot = old[i];
-            if (slot.Free()) continue;
-            std::string_view key;
-            KeyOf(list, kind, slot.Index(), key);
-            std::size_t pos = static_cast<std::size_t>(KeyHash(key)) & mask;
-            while (!table.Slots[pos].Free())
-                pos = (pos + 1) & mask;
-            table.Slots[pos] = slot;
-            ++table.Used;
-        }
+        const std::size_t slot = table.Keys.Find(TKeyTable::Hash(key), key, TKeyReader{list, kind});
+        return slot == TKeyTable::kNone ? -1 : static_cast<int>(table.Keys.EntryAt(slot));
     }
 };
 

@@ -2,6 +2,7 @@
 // in UTF-8 or single-byte text as read, or encoded back to UTF-16 on the way out (Render); and
 // the members that hand them out or write them (TextSize, WriteText, SaveToText, Save).
 #include "base/Errors.h"
+#include "ini/EditedLines.h"
 #include "ini/MemIniFile.h"
 #include "ini/TextScan.h"
 #include "platform/FileSystem.h"
@@ -28,24 +29,51 @@ void TMemIniFile::Emit(Sink&& sink) const {
         sink(std::string_view("["));
         sink(FSectionNames.FItems[static_cast<std::size_t>(i)].View());
         sink(std::string_view("]\r\n"));
-        const THashedStringList* const lines = FSectionLines[static_cast<std::size_t>(i)].get();
-        if (lines) {
+        const TSectionLines& slot = FSectionLines[static_cast<std::size_t>(i)];
+        if (const THashedStringList* const lines = slot.List()) {
             for (const TListText& line : lines->FItems) {
                 sink(line.View());
                 sink(kLineBreak);
             }
         } else {
-            const auto put = [&sink](const TStoredLine& line) {
-                if (line.Joined()) {
-                    sink(line.Name());
-                    sink(std::string_view("="));
-                    sink(line.Value());
-                } else {
-                    sink(line.Bytes());
+            // Straight from the text, but for the lines edits replaced or added. Lines that
+            // stand in the text as they are written (no blanks around them or their "=", a
+            // CR LF after them) go out a run at a time.
+            const char* runBegin = nullptr;
+            const char* runEnd = nullptr;
+            const auto flush = [&] {
+                if (runBegin != runEnd) {
+                    sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
                 }
-                sink(kLineBreak);
+                runBegin = runEnd = nullptr;
             };
-            ForEachStoredLine(Body(static_cast<std::size_t>(i)), FHashComments, put);
+            ForEachEditedLine(
+                Body(static_cast<std::size_t>(i)), FHashComments, slot.Edits(),
+                [&](const TStoredLine& line) {
+                    if (line.StandsAsKept(kLineBreak)) {
+                        if (runEnd != line.Raw->Begin) {
+                            flush();
+                            runBegin = line.Raw->Begin;
+                        }
+                        runEnd = line.Raw->End;
+                        return;
+                    }
+                    flush();
+                    if (line.Joined()) {
+                        sink(line.Name());
+                        sink(std::string_view("="));
+                        sink(line.Value());
+                    } else {
+                        sink(line.Bytes());
+                    }
+                    sink(kLineBreak);
+                },
+                [&](const TSectionEdits::TLine& line) {
+                    flush();
+                    sink(line.Text.View());
+                    sink(kLineBreak);
+                });
+            flush();
         }
         sink(kLineBreak);
     }
@@ -122,8 +150,9 @@ std::string TMemIniFile::SaveToText() const {
 
 void TMemIniFile::Save() {
     int error = 0;
+    // The size is worked out only for a write in place: a new file is written in one pass.
     const TWriteResult result = ReplaceFileContent(
-        FPath, TextSize(),
+        FPath, [this] { return TextSize(); },
         [this](TOutputBuffer& out) {
             Render([&out](std::string_view piece) { out.Append(piece); });
         },

@@ -4,11 +4,17 @@
 // the lines a section keeps, and the section header lines. For the engine's own files only.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "base/TextRules.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace IniText {
 
@@ -46,6 +52,101 @@ private:
     const char* FLf;
 };
 
+// Bit i set where p[i] is a CR or an LF (Breaks), or "=" (Equals), for i below n (at most 64).
+struct TByteMasks {
+    std::uint64_t Breaks;
+    std::uint64_t Equals;
+};
+TByteMasks MaskBlock(const char* p, std::size_t n);
+
+#if defined(__SSE2__)
+// MaskBlock of 64 bytes, 16 at a time; inline, as a splitter asks it for every 64 bytes.
+inline TByteMasks MaskFullBlock(const char* p) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eq = _mm_set1_epi8('=');
+    TByteMasks masks{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto breaks = static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        const auto equals =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, eq)));
+        masks.Breaks |= std::uint64_t{breaks} << (16 * i);
+        masks.Equals |= std::uint64_t{equals} << (16 * i);
+    }
+    return masks;
+}
+#else
+inline TByteMasks MaskFullBlock(const char* p) {
+    return MaskBlock(p, 64);
+}
+#endif
+
+// The number of bytes c among the size bytes from p.
+std::size_t CountByte(const char* p, std::size_t size, char c);
+
+// The first byte of the last line of text whose name (the bytes before its first "=", blanks
+// around them trimmed) is key, ASCII letter case ignored; null when none. For a key that such a
+// name can be and a comment cannot begin with: not empty, no blank at either end, no "=" and
+// no CR or LF in it, its first byte no comment marker. Only the places where the key's first
+// and last bytes stand (16 places at a time, from the end) are looked at closer.
+const char* FindLastKey(std::string_view text, std::string_view key);
+
+// One line of a text: its bytes [Begin, ContentEnd), its first "=" among them (null without
+// one), and End, past its line end (CR LF, CR or LF; none for a last line without one).
+struct TRawText {
+    const char* Begin;
+    const char* ContentEnd;
+    const char* Equals;
+    const char* End;
+};
+
+// Calls take(line) for each line of [begin, end), a TRawText. The line ends and "=" bytes are
+// found 64 bytes at a time, and the lines of a block taken from its marks: a long text of short
+// lines costs a few instructions a line.
+template <typename Take>
+void ForEachRawLine(const char* begin, const char* end, Take&& take) {
+    TRawText line{begin, nullptr, nullptr, nullptr};
+    for (const char* block = begin; block < end; block += 64) {
+        const TByteMasks masks = end - block >= 64
+                                     ? MaskFullBlock(block)
+                                     : MaskBlock(block, static_cast<std::size_t>(end - block));
+        std::uint64_t breaks = masks.Breaks;
+        std::uint64_t equals = masks.Equals;
+        if (line.Begin > block) {
+            // The LF of a CR LF that the previous block ended with.
+            const std::uint64_t from = ~std::uint64_t{0} << (line.Begin - block);
+            breaks &= from;
+            equals &= from;
+        }
+        while (breaks != 0) {
+            const int at = std::countr_zero(breaks);
+            const char* const brk = block + at;
+            const std::uint64_t before = equals & ((std::uint64_t{1} << at) - 1);
+            if (!line.Equals && before != 0) line.Equals = block + std::countr_zero(before);
+            line.ContentEnd = brk;
+            line.End = brk + (*brk == '\r' && brk + 1 < end && brk[1] == '\n' ? 2 : 1);
+            take(static_cast<const TRawText&>(line));
+            const auto used = static_cast<std::size_t>(line.End - block);
+            line.Begin = line.End;
+            line.Equals = nullptr;
+            if (used >= 64) break;
+            const std::uint64_t from = ~std::uint64_t{0} << used;
+            breaks &= from;
+            equals &= from;
+        }
+        if (!line.Equals && line.Begin < block + 64 && equals != 0) {
+            line.Equals = block + std::countr_zero(equals);
+        }
+    }
+    if (line.Begin < end) {
+        line.ContentEnd = end;
+        line.End = end;
+        take(static_cast<const TRawText&>(line));
+    }
+}
+
 // Whether a line whose first byte (after blanks) is first is a comment.
 inline bool IsCommentStart(char first, bool hashComments) {
     return first == ';' || (hashComments && first == '#');
@@ -57,12 +158,14 @@ inline const char* PastBreak(const char* lineEnd, const char* end) {
     return lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
 }
 
-// A line that the reader keeps: its bytes without the blanks around them, [First, Last). A line
-// with blanks around its first "=" is kept as name + "=" + value: NameEnd and ValueStart mark
-// them; they are null for a line kept as it stands.
+// A line that the reader keeps: its bytes without the blanks around them, [First, Last), and its
+// first "=" (null without one). A line with blanks around its first "=" is kept as name + "=" +
+// value: NameEnd and ValueStart mark them; they are null for a line kept as it stands.
 struct TStoredLine {
     const char* First;
     const char* Last;
+    const TRawText* Raw;  // the line as it stands, blanks and line end included
+    const char* Equals = nullptr;
     const char* NameEnd = nullptr;
     const char* ValueStart = nullptr;
 
@@ -72,27 +175,32 @@ struct TStoredLine {
         return {ValueStart, static_cast<std::size_t>(Last - ValueStart)};
     }
     std::string_view Bytes() const { return {First, static_cast<std::size_t>(Last - First)}; }
+    // The name lookups compare: before the first "=", blanks trimmed.
+    std::string_view Key() const {
+        return {First, static_cast<std::size_t>((NameEnd ? NameEnd : Equals) - First)};
+    }
+    // Whether the line as it stands is exactly what is kept of it, then lineEnd.
+    bool StandsAsKept(std::string_view lineEnd) const {
+        return !Joined() && First == Raw->Begin && Last == Raw->ContentEnd &&
+               std::string_view(Last, static_cast<std::size_t>(Raw->End - Last)) == lineEnd;
+    }
 };
 
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
 // blank ones and comments (";" first, or "#" with hash comments on).
 template <typename Take>
 void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
-    const char* const to = body.data() + body.size();
-    TLineBreakFinder breaks(body.data(), to);
-    const char* p = body.data();
-    while (p < to) {
-        const char* const lineEnd = breaks.Next(p);
-        TStoredLine line{p, lineEnd};
-        p = PastBreak(lineEnd, to);
+    ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
+        TStoredLine line{raw.Begin, raw.ContentEnd, &raw};
         while (line.First < line.Last && IsBlank(*line.First))
             ++line.First;
         while (line.Last > line.First && IsBlank(line.Last[-1]))
             --line.Last;
-        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) continue;
-        const char* const eq = static_cast<const char*>(
-            std::memchr(line.First, '=', static_cast<std::size_t>(line.Last - line.First)));
+        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) return;
+        // A "=" is no blank: the line's first is within its trimmed bytes.
+        const char* const eq = raw.Equals;
         if (eq) {
+            line.Equals = eq;
             const char* nameEnd = eq;
             while (nameEnd > line.First && IsBlank(nameEnd[-1]))
                 --nameEnd;
@@ -105,7 +213,7 @@ void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
             }
         }
         take(line);
-    }
+    });
 }
 
 // Calls header(lineStart, name) for each section header line of [p, end), p at a line's start:

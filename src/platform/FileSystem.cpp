@@ -99,11 +99,12 @@ void IgnoreFileSizeSignal() {
 
 TSaveHook gSaveHook = nullptr;
 
-TWriteResult WriteAndFinish(int fd, TSavePoint point, std::uint64_t size,
+// size: what produce must write (null: whatever it writes).
+TWriteResult WriteAndFinish(int fd, TSavePoint point, const std::uint64_t* size,
                             const std::function<void(TOutputBuffer&)>& produce) {
     TOutputBuffer out(fd, point);
     produce(out);
-    if (!out.Flush() || out.Written() != size) return TWriteResult::WriteFailed;
+    if (!out.Flush() || (size && out.Written() != *size)) return TWriteResult::WriteFailed;
     return TWriteResult::Ok;
 }
 
@@ -125,7 +126,7 @@ TWriteResult WriteInPlace(int fd, const struct stat& st, std::uint64_t size,
         }
     }
     if (regular && ::lseek(fd, 0, SEEK_SET) != 0) return TWriteResult::WriteFailed;
-    TWriteResult result = WriteAndFinish(fd, TSavePoint::InPlace, size, produce);
+    TWriteResult result = WriteAndFinish(fd, TSavePoint::InPlace, &size, produce);
     if (result == TWriteResult::Ok && regular) {
         if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) {
             result = TWriteResult::WriteFailed;
@@ -302,7 +303,7 @@ bool TOutputBuffer::Flush() {
 
 namespace {
 
-TWriteResult Replace(const std::string& path, std::uint64_t size,
+TWriteResult Replace(const std::string& path, const std::function<std::uint64_t()>& sizeOf,
                      const std::function<void(TOutputBuffer&)>& produce) {
     IgnoreFileSizeSignal();
     std::string target;
@@ -328,13 +329,14 @@ TWriteResult Replace(const std::string& path, std::uint64_t size,
         // A device or pipe takes the bytes as they come, opened for writing only.
         existing.Reset(::open(target.c_str(), O_WRONLY | openFlags));
         if (!existing.Valid()) return TWriteResult::CannotCreate;
-        return WriteInPlace(existing.Get(), st, size, produce);
+        return WriteInPlace(existing.Get(), st, sizeOf(), produce);
     }
     // Writing in place would also change every other name of a hard-linked file: such a file
     // always gets a new file under the saved name.
     const bool inPlaceAllowed = exists && st.st_nlink == 1 && readable;
     const auto inPlace = [&] {
-        TWriteResult result = WriteInPlaceWithRecovery(existing.Get(), st, target, size, produce);
+        TWriteResult result =
+            WriteInPlaceWithRecovery(existing.Get(), st, target, sizeOf(), produce);
         if (!existing.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
         return result;
     };
@@ -360,7 +362,7 @@ TWriteResult Replace(const std::string& path, std::uint64_t size,
     }
     existing.Close();
 
-    TWriteResult result = WriteAndFinish(fd.Get(), TSavePoint::TemporaryFile, size, produce);
+    TWriteResult result = WriteAndFinish(fd.Get(), TSavePoint::TemporaryFile, nullptr, produce);
     if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0) result = TWriteResult::WriteFailed;
     if (!fd.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
     if (result == TWriteResult::Ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
@@ -378,9 +380,16 @@ TWriteResult Replace(const std::string& path, std::uint64_t size,
 
 TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce, int* error) {
+    return ReplaceFileContent(
+        path, [size] { return size; }, produce, error);
+}
+
+TWriteResult ReplaceFileContent(const std::string& path,
+                                const std::function<std::uint64_t()>& sizeOf,
+                                const std::function<void(TOutputBuffer&)>& produce, int* error) {
     // The failing call leaves its reason in errno; it is handed on before anything else runs.
     errno = 0;
-    const TWriteResult result = Replace(path, size, produce);
+    const TWriteResult result = Replace(path, sizeOf, produce);
     if (error != nullptr) *error = result == TWriteResult::Ok ? 0 : errno;
     return result;
 }

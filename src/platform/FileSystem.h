@@ -106,6 +106,12 @@ enum class TWriteResult { Ok, CannotCreate, WriteFailed };
 TWriteResult ReplaceFileContent(const std::string& path, std::uint64_t size,
                                 const std::function<void(TOutputBuffer&)>& produce,
                                 int* error = nullptr);
+// The same with the size told by sizeOf, called only where the size must be known before the
+// bytes are written (in place); a new file takes what produce writes.
+TWriteResult ReplaceFileContent(const std::string& path,
+                                const std::function<std::uint64_t()>& sizeOf,
+                                const std::function<void(TOutputBuffer&)>& produce,
+                                int* error = nullptr);
 
 // Gives the file at path a second name, backupPath, holding its current content, without ever
 // replacing an existing entry of that name and without moving the original away. A hard link

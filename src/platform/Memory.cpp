@@ -13,6 +13,11 @@ constexpr std::size_t kMappedBlockMin = 2 * kHugePage;
 
 }  // namespace
 
+std::size_t BlockRoom(std::size_t size) {
+    if (size < kMappedBlockMin || size > SIZE_MAX - kHugePage) return size;
+    return (size + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 TMemoryBlock AllocateBlock(std::size_t size, TBlockFill fill) {
     if (size >= kMappedBlockMin && size <= SIZE_MAX - kHugePage) {
         const std::size_t mapped = (size + kHugePage - 1) / kHugePage * kHugePage;

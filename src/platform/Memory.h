@@ -19,3 +19,7 @@ enum class TBlockFill { Uninitialised, Zeroed };
 // few page faults, it comes zero-filled for free, and it always spans at least one aligned huge
 // page. When the mapping fails the heap serves it; std::bad_alloc when neither has the memory.
 TMemoryBlock AllocateBlock(std::size_t size, TBlockFill fill);
+
+// The bytes a block of size bytes from AllocateBlock spans (whole huge pages when it is mapped on
+// its own), so that a caller can use all of the room it takes.
+std::size_t BlockRoom(std::size_t size);

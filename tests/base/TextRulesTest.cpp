@@ -56,7 +56,7 @@ TEST(TextRules, FoldedHashAgreesWithSameTextForEveryByte) {
     for (int c = 0; c < 256; ++c) {
         const char byte = static_cast<char>(c);
         const char folded = UpCaseChar(byte);
-        for (std::size_t length : {1u, 7u, 8u, 9u, 16u, 17u}) {
+        for (std::size_t length : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 16u, 17u}) {
             for (std::size_t at = 0; at < length; ++at) {
                 std::string a(length, 'x');
                 std::string b(length, 'X');
@@ -65,6 +65,15 @@ TEST(TextRules, FoldedHashAgreesWithSameTextForEveryByte) {
                 ASSERT_EQ(FoldedHash(a, kSeed), FoldedHash(b, kSeed))
                     << c << " " << length << " " << at;
             }
+        }
+    }
+    // Every byte of a text counts, in the tail too.
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string a(length, 'x');
+            std::string b = a;
+            b[at] = 'y';
+            EXPECT_NE(FoldedHash(a, kSeed), FoldedHash(b, kSeed)) << length << " " << at;
         }
     }
     EXPECT_NE(FoldedHash("a", kSeed), FoldedHash(std::string("a\0", 2), kSeed));

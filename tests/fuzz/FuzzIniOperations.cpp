@@ -5,6 +5,10 @@
 // blocks rewritten) run each in a journal of their own: undone, the document writes in both
 // styles the bytes it wrote before; redone, those after; and the sections edited hold the lines
 // that reading their own text gives. The model then takes the document's sections.
+// Every operation also runs, without a journal, on a second document whose sections are all
+// read in before it; both always write the same bytes in both styles. The first document is
+// only ever asked what does not read a section in, so that the sections a body written back
+// starts stay unread, and lookups and writes of keys work on their text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -124,12 +128,19 @@ void CheckSame(const TMemIniFile& ini, const TModel& model) {
 
 }  // namespace
 
+void ReadIn(const TMemIniFile& ini) {
+    for (int i = 0; i < ini.SectionCount(); ++i)
+        ini.SectionLineCount(i);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TReader in(data, size);
     TMemIniFile ini("");
+    TMemIniFile eager("");
     TModel model;
     while (in.More()) {
         const unsigned op = in.Byte() % 10;
+        ReadIn(eager);
         if (op >= 6) {
             if (ini.SectionCount() == 0) continue;
             const int index = static_cast<int>(in.Byte()) % ini.SectionCount();
@@ -144,29 +155,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (unsigned n = in.Byte() % 5; n > 0; --n)
                     body += kPieces[in.Byte() % kPieceCount];
                 ini.SetSectionText(index, body);
+                eager.SetSectionText(index, body);
             } else {
-                const auto lines = static_cast<int>(ini.SectionLayout(index).Lines.size());
+                // The second document tells what the first holds without reading it in.
+                const auto lines = static_cast<int>(eager.SectionLayout(index).Lines.size());
                 const int line = static_cast<int>(in.Byte()) % (lines + 1) - 1;
                 if (op == 7 && line >= 0) {
-                    ini.EnableEntry(index, line, in.Text());
-                } else if (op == 8 && ini.SectionLineCount(index) > 0) {
-                    ini.DisableEntry(index,
-                                     static_cast<int>(in.Byte()) % ini.SectionLineCount(index));
+                    const std::string value = in.Text();
+                    ini.EnableEntry(index, line, value);
+                    eager.EnableEntry(index, line, value);
+                } else if (op == 8 && eager.SectionLineCount(index) > 0) {
+                    const int at = static_cast<int>(in.Byte()) % eager.SectionLineCount(index);
+                    ini.DisableEntry(index, at);
+                    eager.DisableEntry(index, at);
                 } else if (op == 9) {
-                    ini.SetCommentAbove(index, line, {in.Text(), in.Text()});
+                    const std::vector<std::string> block{in.Text(), in.Text()};
+                    ini.SetCommentAbove(index, line, block);
+                    eager.SetCommentAbove(index, line, block);
                     // Above a header: the previous section, or the text before the first.
                     if (line < 0) last = first = index - 1;
                 }
             }
             ini.SetJournal(nullptr);
             const std::string after = Written(ini);
+            Check(after == Written(eager));
             if (op == 6) last = index + ini.SectionCount() - sections;
-            if (!journal.Empty()) CheckReadsBack(ini, first, last);
+            if (!journal.Empty()) CheckReadsBack(eager, first, last);
             journal.Undo(ini);
             Check(Written(ini) == before);
             journal.Redo(ini);
             Check(Written(ini) == after);
-            TakeDocument(ini, model);
+            TakeDocument(eager, model);
             CheckSame(ini, model);
             continue;
         }
@@ -177,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 0: {  // WriteString
                 const std::string value = in.Text();
                 ini.WriteString(section, key, value);
+                eager.WriteString(section, key, value);
                 int target = s;
                 if (target < 0) {
                     model.Sections.emplace_back(section, std::vector<std::string>());
@@ -193,6 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             case 1:  // DeleteKey
                 ini.DeleteKey(section, key);
+                eager.DeleteKey(section, key);
                 if (s >= 0) {
                     auto& lines = model.Sections[static_cast<std::size_t>(s)].second;
                     const int k = TModel::FindKey(lines, key);
@@ -201,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 2:  // EraseSection
                 ini.EraseSection(section);
+                eager.EraseSection(section);
                 if (s >= 0) model.Sections.erase(model.Sections.begin() + s);
                 break;
             case 3: {  // GetString
@@ -212,6 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     if (k >= 0) expected = ValueOfLine(lines[static_cast<std::size_t>(k)]);
                 }
                 Check(value == expected);
+                Check(eager.GetString(section, key, "\x01") == expected);
                 break;
             }
             case 4: {  // GetSectionLines and GetSectionKeys
@@ -238,6 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         CheckSame(ini, model);
+        Check(Written(ini) == Written(eager));
     }
     return 0;
 }
