@@ -160,7 +160,13 @@ std::string RewriteBlock(std::string_view text, const std::vector<TTextLine>& li
         const std::size_t old = first + j;
         std::string_view end = old < at ? lines[old].Break : lineEnd;
         if (end.empty() && j + 1 < given.size()) end = lineEnd;
-        if (old < at && Stripped(lines[old].Content, style, hashComments) == given[j]) {
+        // An old line stays as it is when it gives the same text; an empty one only when it
+        // has nothing after its marker: blanks that the block's style strips now could read
+        // back as text once the lines that made that style are gone.
+        const bool keep =
+            old < at && Stripped(lines[old].Content, style, hashComments) == given[j] &&
+            (!given[j].empty() || SplitComment(lines[old].Content, hashComments)->Gap.empty());
+        if (keep) {
             out.append(lines[old].Content);
         } else {
             out.append(style.Indent).append(1, style.Marker);

@@ -437,3 +437,30 @@ TEST(EntryEditTest, RefusesLinesOfTheWrongKind) {
 }
 
 }  // namespace
+
+// A comment block set reads back as set, also when an empty line of it keeps an old line whose
+// blanks only the removed lines' style made empty.
+TEST(CommentBlockTest, EmptyLinesReadBackEmpty) {
+    struct TCase {
+        const char* Text;
+        std::vector<std::string> Set;
+    };
+    const TCase cases[] = {
+        {";  \n;  a\n[S]\nk=v\n", {""}},
+        {";  \n;  a\n[S]\nk=v\n", {"", "b"}},
+        {"[S]\nk=v\n;  \n;  a\n[T]\n", {""}},
+        {";\n; a\n[S]\n", {""}},
+    };
+    for (const TCase& c : cases) {
+        TMemIniFile ini("");
+        ini.SetKeepLayout(true);
+        ini.LoadFromText(c.Text);
+        const int index = ini.SectionCount() - 1;
+        ASSERT_TRUE(ini.SetCommentAbove(index, -1, c.Set)) << c.Text;
+        EXPECT_EQ(ini.CommentAbove(index, -1), c.Set) << c.Text;
+        TMemIniFile reread("");
+        reread.SetKeepLayout(true);
+        reread.LoadFromText(ini.SaveToText());
+        EXPECT_EQ(reread.CommentAbove(index, -1), c.Set) << c.Text;
+    }
+}
