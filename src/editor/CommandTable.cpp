@@ -43,23 +43,23 @@ QString Text(std::string_view bytes) {
 TCommandTable::TCommandTable(QWidget& window)
     : FWindow(window), FNoToolTip(new TNoToolTip(&window)) {}
 
-QAction* TCommandTable::Add(const TCommandSpec& spec, std::function<void()> run) {
-    auto* action = new QAction(QString::fromUtf8(spec.Text), &FWindow);
-    action->setObjectName(spec.Id);
-    if (spec.Image >= 0) action->setIcon(ImageListIcon(spec.Image));
-    if (spec.Icon) action->setIcon(CommandIcon(spec.Icon));
-    if (spec.Keys) {
+QAction* TCommandTable::Add(const TCommandInfo& info, std::function<void()> run) {
+    auto* action = new QAction(QString::fromUtf8(info.Text), &FWindow);
+    action->setObjectName(info.Id);
+    if (info.Image >= 0) action->setIcon(ImageListIcon(info.Image));
+    if (info.Icon) action->setIcon(CommandIcon(info.Icon));
+    if (info.Keys) {
         QList<QKeySequence> keys;
-        for (const QString& key : QString::fromUtf8(spec.Keys).split("; "))
+        for (const QString& key : QString::fromUtf8(info.Keys).split("; "))
             keys << QKeySequence(key, QKeySequence::PortableText);
         action->setShortcuts(keys);
     }
     // The tooltip is the hint's part before "|"; the rest is shown nowhere.
-    if (spec.Hint) action->setToolTip(QString::fromUtf8(spec.Hint).section('|', 0, 0));
-    action->setProperty("hint", QString::fromUtf8(spec.Hint ? spec.Hint : ""));
-    if (spec.Category) action->setProperty("category", spec.Category);
+    if (info.Hint) action->setToolTip(QString::fromUtf8(info.Hint).section('|', 0, 0));
+    action->setProperty("hint", QString::fromUtf8(info.Hint ? info.Hint : ""));
+    if (info.Category) action->setProperty("category", info.Category);
     if (run) QObject::connect(action, &QAction::triggered, &FWindow, std::move(run));
-    switch (spec.Reach) {
+    switch (info.Reach) {
         case TReach::Window:
             FWindow.addAction(action);
             break;
@@ -70,7 +70,7 @@ QAction* TCommandTable::Add(const TCommandSpec& spec, std::function<void()> run)
         case TReach::Item:
             break;
     }
-    FCommands.emplace(spec.Id, action);
+    FCommands.emplace(info.Id, action);
     return action;
 }
 

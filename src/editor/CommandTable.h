@@ -25,7 +25,7 @@ enum class TReach {
     Popup,
 };
 
-struct TCommandSpec {
+struct TCommandInfo {
     const char* Id;
     const char* Text;
     int Image;         // in the image list; -1: none
@@ -43,8 +43,8 @@ public:
     TCommandTable(const TCommandTable&) = delete;
     TCommandTable& operator=(const TCommandTable&) = delete;
 
-    // Makes the command spec describes; run (when set) carries it out.
-    QAction* Add(const TCommandSpec& spec, std::function<void()> run);
+    // Makes the command that info describes; run (when set) carries it out.
+    QAction* Add(const TCommandInfo& info, std::function<void()> run);
     // The command named id; null when there is none.
     QAction* Find(std::string_view id) const;
     // Lists commands in menu (a menu or a menu-like widget): names, "-name" a separator of that

@@ -16,7 +16,7 @@ namespace {
 
 // The parts of a line: a letter per character for the format it got ("h" header, "k" key,
 // "=" equals, "v" value, "c" comment, "." none).
-QString Parts(const TIniHighlighter& highlighter, const QTextBlock& block) {
+QString ColourKinds(const TIniHighlighter& highlighter, const QTextBlock& block) {
     QString parts(block.text().size(), '.');
     for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
         QChar kind = '?';
@@ -81,7 +81,7 @@ private slots:
         highlighter.SetHashComments(hash);
         QCoreApplication::processEvents();
         edit.setPlainText(line);
-        QCOMPARE(Parts(highlighter, edit.document()->firstBlock()), parts);
+        QCOMPARE(ColourKinds(highlighter, edit.document()->firstBlock()), parts);
     }
 
     // Turning "#" comments on colours the text shown again.
@@ -90,9 +90,9 @@ private slots:
         TIniHighlighter highlighter(edit.document());
         QCoreApplication::processEvents();
         edit.setPlainText("# port = 3306");
-        QCOMPARE(Parts(highlighter, edit.document()->firstBlock()).front(), QChar('k'));
+        QCOMPARE(ColourKinds(highlighter, edit.document()->firstBlock()).front(), QChar('k'));
         highlighter.SetHashComments(true);
-        QCOMPARE(Parts(highlighter, edit.document()->firstBlock()), QString(13, 'c'));
+        QCOMPARE(ColourKinds(highlighter, edit.document()->firstBlock()), QString(13, 'c'));
     }
 
     void coloursReadOnLightAndDarkBackgrounds_data() {
