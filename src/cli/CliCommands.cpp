@@ -25,6 +25,7 @@
 #include "cli/WordCodec.h"
 #include "ini/EngineVersion.h"
 #include "ini/MemIniFile.h"
+#include "ini/StreamedWrite.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryCopy.h"
@@ -426,6 +427,41 @@ bool ScriptWrites(const TBatchScript& script) {
     });
 }
 
+// A `set` of one entry of ASCII words, or `normalize`, from a file to a file: written straight
+// from the file a block at a time, without reading the document in. The bytes are the
+// document's; a huge file costs a block of memory and one pass to plan. False when it is left
+// to the document (a word to convert, a file that is not read as its bytes, an in-place save).
+bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& given,
+                   const TOutputTarget& target) {
+    const std::string_view name = line.Command->Name;
+    const bool set = name == "set" && given.size() == 3;
+    if (!set && !(name == "normalize" && given.empty())) return false;
+    const std::string& file = line.Operands[0];
+    if (line.DryRun || line.Existing || target.Kind != TTargetKind::File ||
+        ReadsStandardInput(file)) {
+        return false;
+    }
+    for (const std::string& word : given) {
+        if (std::any_of(word.begin(), word.end(), [](char c) { return (c & 0x80) != 0; })) {
+            return false;
+        }
+    }
+    TStreamedEdit edit;
+    edit.KeepLayout = set && !line.EditorFormat;
+    edit.HashComments = line.HashComments;
+    edit.SetsEntry = set;
+    if (set) {
+        edit.Section = given[0];
+        edit.Key = given[1];
+        edit.Value = given[2];
+    }
+    const std::string& path = line.Output ? *line.Output : file;
+    // As the document's save does: an existing .bak is kept, a failed backup stops nothing.
+    return TStreamedWrite::WriteFile(file, path, edit, [&line, &path] {
+        if (line.Backup && FileExists(path)) MakeBackup(path, path + ".bak");
+    });
+}
+
 int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
     if (ReadsStandardInput(line.Operands[0])) {
         throw TUsageError{"batch reads its commands from standard input, so FILE cannot be -"};
@@ -481,6 +517,7 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     TFileLock lock;
     if (ChangesFile(command.Kind) && !line.DryRun) LockTarget(lock, line, target);
     if (!ReadsStandardInput(a[0])) ReportRecoveryCopies(a[0], err);
+    if (WriteStreamed(line, given, target)) return CliOk;
     TMemIniFile doc = OpenDocument(line, in);
     // The section, key and value words as the document's bytes; the others as given.
     std::vector<std::string> words = given;

@@ -1,9 +1,10 @@
 // Every write the program makes, under every fault we can cause without touching the real disk:
-// a document saved, a document saved after its ".bak" backup, Options.ini and the registry
-// store. Each write first reads its file, as the program does; the fault comes between the
-// read and the write. After a failure the file holds its old bytes, no temporary file is left
-// and no ".bak" has changed; after a success the file holds the new content and keeps its
-// owner, group, mode, ACL and extended attributes, and no recovery copy is left.
+// a document saved, a document saved after its ".bak" backup, a file written with one entry set
+// straight from its text, Options.ini and the registry store. Each write first reads its file, as
+// the program does; the fault comes between the read and the write. After a failure the file holds
+// its old bytes, no temporary file is left and no ".bak" has changed; after a success the file
+// holds the new content and keeps its owner, group, mode, ACL and extended attributes, and no
+// recovery copy is left.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -21,6 +22,7 @@
 
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
+#include "ini/StreamedWrite.h"
 #include "platform/FileSystem.h"
 #include "platform/Registry.h"
 #include "settings/Options.h"
@@ -125,6 +127,30 @@ private:
 class TBackupDocumentWriter final : public TDocumentWriter {
 public:
     bool MakesBackup() const override { return true; }
+};
+
+// The command line's `set` of one entry: written straight from the file a block at a time, or
+// by the document where that write leaves it (an in-place save among others). The file is read
+// in the write, after the fault.
+class TStreamedSetWriter final : public TWriter {
+public:
+    std::string FileName() const override { return "doc.ini"; }
+    std::string Original() const override { return "[Old]\r\nkeep=me\r\n\r\n"; }
+    void Open(const std::string& path) override { FPath = path; }
+    void Write() override {
+        TStreamedEdit edit;
+        edit.SetsEntry = true;
+        edit.Section = "New";
+        edit.Key = kMarker;
+        edit.Value = std::string(kGrowth, 'v');
+        if (TStreamedWrite::WriteFile(FPath, FPath, edit)) return;
+        TMemIniFile doc(FPath);
+        doc.WriteString(edit.Section, edit.Key, edit.Value);
+        doc.Save();
+    }
+
+private:
+    std::string FPath;
 };
 
 class TOptionsWriter final : public TWriter {
@@ -249,6 +275,7 @@ struct TWriterCase {
 const TWriterCase kWriters[] = {
     {"Document", [] { return std::make_unique<TDocumentWriter>(); }},
     {"DocumentWithBackup", [] { return std::make_unique<TBackupDocumentWriter>(); }},
+    {"StreamedSet", [] { return std::make_unique<TStreamedSetWriter>(); }},
     {"OptionsIni", [] { return std::make_unique<TOptionsWriter>(); }},
     {"RegistryStore", [] { return std::make_unique<TRegistryWriter>(); }},
 };
