@@ -25,6 +25,8 @@ constexpr std::string_view kBreak = "\r\n";
 // How far back from a section's end the place of an added line is looked for, at most; a
 // section ending in more comment and blank lines than that is left to the document.
 constexpr std::size_t kMaxAddSearch = std::size_t{16} << 20;
+// The pieces of the editor's format gathered before they are handed on.
+constexpr std::size_t kPending = std::size_t{256} << 10;
 
 // Whether key is a name that a line of the text can have and FindLastKey can find.
 bool TakesKey(std::string_view key, bool hashComments) {
@@ -266,7 +268,22 @@ void TStreamedWrite::Write(const TSink& sink) {
 // Each section's header as "[name]", its stored lines trimmed, name and value joined by "=",
 // the entry set in place of the key's last line or after the section's lines, a blank line
 // after each section; the text before the first section and comment and blank lines left out.
-void TStreamedWrite::WriteEditorFormat(const TSink& sink) {
+void TStreamedWrite::WriteEditorFormat(const TSink& out) {
+    // Pieces are gathered here and handed on in large ones: most lines go out in a few small
+    // pieces each.
+    std::string pending;
+    pending.reserve(kPending);
+    const auto sink = [&](std::string_view piece) {
+        if (pending.size() + piece.size() > kPending) {
+            out(pending);
+            pending.clear();
+            if (piece.size() >= kPending) {
+                out(piece);
+                return;
+            }
+        }
+        pending.append(piece);
+    };
     const std::string edited = FEdit.Key + "=" + FEdit.Value;
     bool open = false;    // a section's lines are being written
     bool edits = false;   // it is the section edited
@@ -353,6 +370,7 @@ void TStreamedWrite::WriteEditorFormat(const TSink& sink) {
         sink(edited);
         sink("\r\n\r\n");
     }
+    if (!pending.empty()) out(pending);
 }
 
 bool TStreamedWrite::WriteFile(const std::string& source, const std::string& target,
