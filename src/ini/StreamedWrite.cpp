@@ -251,15 +251,23 @@ bool TStreamedWrite::Plan() {
     return true;
 }
 
-void TStreamedWrite::Write(const TSink& sink) {
+void TStreamedWrite::Write(const TSink& sink, const TCopy& copy) {
     if (FEdit.KeepLayout) {
+        const auto copyRange = [&](std::uint64_t from, std::uint64_t to) {
+            if (from >= to) return;
+            if (copy) {
+                copy(from, to);
+            } else {
+                CopyRange(from, to, sink);
+            }
+        };
         if (!FEdit.SetsEntry) {
-            CopyRange(0, FSize, sink);
+            copyRange(0, FSize);
             return;
         }
-        CopyRange(0, FAddAt, sink);
+        copyRange(0, FAddAt);
         sink(FAddedText);
-        CopyRange(FResumeAt, FSize, sink);
+        copyRange(FResumeAt, FSize);
         return;
     }
     WriteEditorFormat(sink);
@@ -416,7 +424,17 @@ bool TStreamedWrite::WriteFile(const std::string& source, const std::string& tar
             target, []() -> std::uint64_t { throw TDeclined{}; },
             [&](TOutputBuffer& out) {
                 if (!unchanged()) throw TDeclined{};
-                write.Write([&out](std::string_view bytes) { out.Append(bytes); });
+                write.Write([&out](std::string_view bytes) { out.Append(bytes); },
+                            [&](std::uint64_t from, std::uint64_t to) {
+                                switch (out.AppendFile(fd, from, to - from)) {
+                                    case TOutputBuffer::TFileCopy::Done:
+                                        return;
+                                    case TOutputBuffer::TFileCopy::Ended:
+                                        throw TDeclined{};  // shorter than planned
+                                    case TOutputBuffer::TFileCopy::ReadFailed:
+                                        throw EFOpenError(source, errno);
+                                }
+                            });
                 if (!unchanged()) throw TDeclined{};
             },
             &error);

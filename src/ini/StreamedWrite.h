@@ -39,8 +39,12 @@ public:
     // Whether the edit is one this writer takes on: a word it cannot place (an empty key, a key
     // no line can have) or a text that does not read as its bytes is declined. The first pass.
     bool Plan();
+    // Copies the text's bytes [from, to) to where sink writes (a copy within the kernel).
+    using TCopy = std::function<void(std::uint64_t from, std::uint64_t to)>;
+
     // Writes the result (after a Plan that took it on); the text must be as it was planned.
-    void Write(const TSink& sink);
+    // Stretches of the text that go out as they are go through copy where given.
+    void Write(const TSink& sink, const TCopy& copy = nullptr);
 
     // Reads source and makes the result the content of target (the same file or another) as a
     // save does; false when declined, before anything is written. beforeWrite (a backup) runs

@@ -287,6 +287,40 @@ void TOutputBuffer::Append(std::string_view bytes) {
     FUsed += bytes.size();
 }
 
+TOutputBuffer::TFileCopy TOutputBuffer::AppendFile(int fd, std::uint64_t offset,
+                                                   std::uint64_t size) {
+    Flush();
+    auto from = static_cast<off_t>(offset);
+    bool kernelCopies = true;  // until a copy fails: then the bytes are read and written
+    while (size > 0 && !FFailed) {
+        // A piece at a time, so that the save's progress is told as writes tell it.
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, kOutputBufferSize * 8));
+        ssize_t done = -1;
+        if (kernelCopies) {
+            done = ::copy_file_range(fd, &from, FFd, nullptr, piece, 0);
+            if (done < 0 && errno == EINTR) continue;
+            if (done < 0) {
+                // Not between these files, or a fault: reading and writing tell which.
+                kernelCopies = false;
+                continue;
+            }
+            if (done == 0) return TFileCopy::Ended;
+            FWritten += static_cast<std::uint64_t>(done);
+            CallSaveHook(FPoint, FWritten);
+        } else {
+            done = ::pread(fd, FBuffer.get(), std::min(piece, kOutputBufferSize), from);
+            if (done < 0 && errno == EINTR) continue;
+            if (done < 0) return TFileCopy::ReadFailed;
+            if (done == 0) return TFileCopy::Ended;
+            from += done;
+            WriteOut(FBuffer.get(), static_cast<std::size_t>(done));
+        }
+        size -= static_cast<std::uint64_t>(done);
+    }
+    return TFileCopy::Done;
+}
+
 void TOutputBuffer::Append(char byte) {
     if (FUsed == kOutputBufferSize) Flush();
     FBuffer[FUsed++] = byte;

@@ -66,6 +66,11 @@ public:
 
     void Append(std::string_view bytes);
     void Append(char byte);
+    // Appends size bytes of the file fd from offset, copied by the kernel where it can (else
+    // read and written): Ended when fd ended first, ReadFailed (errno set) when reading failed;
+    // a failed write shows in Flush as any other.
+    enum class TFileCopy { Done, Ended, ReadFailed };
+    TFileCopy AppendFile(int fd, std::uint64_t offset, std::uint64_t size);
     // Writes what is buffered; false when any write so far has failed or fallen short.
     bool Flush();
     std::uint64_t Written() const { return FWritten + FUsed; }
