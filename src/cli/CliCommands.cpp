@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "base/Errors.h"
 #include "base/Format.h"
+#include "base/TextRules.h"
 #include "cli/BatchScript.h"
 #include "cli/CommandOutput.h"
 #include "cli/CommandTable.h"
@@ -427,14 +430,14 @@ bool ScriptWrites(const TBatchScript& script) {
     });
 }
 
-// A `set` of one entry of ASCII words, or `normalize`, from a file to a file: written straight
-// from the file a block at a time, without reading the document in. The bytes are the
-// document's; a huge file costs a block of memory and one pass to plan. False when it is left
-// to the document (a word to convert, a file that is not read as its bytes, an in-place save).
+// A `set` of ASCII words, or `normalize`, from a file to a file: written straight from the file
+// a block at a time, without reading the document in. The bytes are the document's; a huge file
+// costs a block of memory and one pass to plan. False when it is left to the document (a word
+// to convert, a file that is not read as its bytes, an in-place save).
 bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& given,
                    const TOutputTarget& target) {
     const std::string_view name = line.Command->Name;
-    const bool set = name == "set" && given.size() == 3;
+    const bool set = name == "set" && given.size() >= 3 && given.size() % 2 == 1;
     if (!set && !(name == "normalize" && given.empty())) return false;
     const std::string& file = line.Operands[0];
     if (line.DryRun || line.Existing || target.Kind != TTargetKind::File ||
@@ -449,17 +452,87 @@ bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& giv
     TStreamedEdit edit;
     edit.KeepLayout = set && !line.EditorFormat;
     edit.HashComments = line.HashComments;
-    edit.SetsEntry = set;
-    if (set) {
-        edit.Section = given[0];
-        edit.Key = given[1];
-        edit.Value = given[2];
-    }
+    for (std::size_t i = 1; set && i + 1 < given.size(); i += 2)
+        edit.Entries.push_back({given[0], given[i], given[i + 1]});
     const std::string& path = line.Output ? *line.Output : file;
     // As the document's save does: an existing .bak is kept, a failed backup stops nothing.
     return TStreamedWrite::WriteFile(file, path, edit, [&line, &path] {
         if (line.Backup && FileExists(path)) MakeBackup(path, path + ".bak");
     });
+}
+
+// A script of `set` and `get` lines of ASCII words, from a file to a file: run on the file's text
+// as the streamed write plans it (a `get` prints the file's value, or the value an earlier `set`
+// gave), then written straight from the file. What the script prints goes out once the file is
+// written (or its write failed). False when it is left to the document.
+bool RunBatchStreamed(const TCommandLine& line, const TBatchScript& script,
+                      const TOutputTarget& target, std::ostream& out) {
+    const std::string& file = line.Operands[0];
+    if (line.DryRun || line.Existing || target.Kind != TTargetKind::File ||
+        ReadsStandardInput(file)) {
+        return false;
+    }
+    TStreamedEdit edit;
+    edit.KeepLayout = !line.EditorFormat;
+    edit.HashComments = line.HashComments;
+    for (const TBatchCommand& command : script.Commands()) {
+        const std::vector<std::string>& a = command.Args;
+        for (const std::string& word : a) {
+            if (std::any_of(word.begin(), word.end(), [](char c) { return (c & 0x80) != 0; })) {
+                return false;
+            }
+        }
+        if (command.Command->Name == "set") {
+            edit.Entries.push_back({a[0], a[1], a[2]});
+        } else if (command.Command->Name == "get") {
+            edit.Lookups.push_back({a[0], a[1], {}});
+        } else {
+            return false;
+        }
+    }
+    if (edit.Entries.empty()) return false;
+    std::ostringstream printed;
+    const auto run = [&](const TStreamedWrite& write) {
+        std::function<std::string(std::string_view)> shown;
+        if (!line.Raw && !write.TextIsUtf8()) {
+            shown = [](std::string_view bytes) { return ToShown(TWordCoding::Windows1252, bytes); };
+        }
+        TCommandOutput output(printed, shown, true);
+        // The values the script's sets gave, by section and key with letter case folded.
+        std::map<std::pair<std::string, std::string>, std::string> set;
+        for (const TBatchCommand& command : script.Commands()) {
+            const std::vector<std::string>& a = command.Args;
+            const auto key = std::make_pair(UpperCase(a[0]), UpperCase(a[1]));
+            if (command.Command->Name == "set") {
+                set[key] = a[2];
+                continue;
+            }
+            std::string value;
+            const auto given = set.find(key);
+            const bool has = given != set.end() ? (value = given->second, true)
+                                                : write.FileValue(a[0], a[1], value);
+            if (has) {
+                output.Text(value);
+            } else if (a.size() >= 3) {
+                output.Given(a[2]);
+            }
+        }
+    };
+    const std::string& path = line.Output ? *line.Output : file;
+    bool written = false;
+    try {
+        written = TStreamedWrite::WriteFile(
+            file, path, edit,
+            [&line, &path] {
+                if (line.Backup && FileExists(path)) MakeBackup(path, path + ".bak");
+            },
+            run);
+    } catch (...) {
+        out << printed.str();
+        throw;
+    }
+    if (written) out << printed.str();
+    return written;
 }
 
 int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -477,6 +550,7 @@ int RunBatch(const TCommandLine& line, std::istream& in, std::ostream& out, std:
     TFileLock lock;
     if (!line.DryRun && ScriptWrites(script)) LockTarget(lock, line, target);
     if (!ReadsStandardInput(line.Operands[0])) ReportRecoveryCopies(line.Operands[0], err);
+    if (RunBatchStreamed(line, script, target, out)) return CliOk;
     TMemIniFile doc = OpenDocument(line, in);
     const TWordCoding coding = ChooseCoding(doc, line.Raw);
     const bool converted = script.ConvertWords(

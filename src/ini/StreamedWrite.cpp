@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "base/TextRules.h"
 #include "ini/LineStyle.h"
+#include "ini/SectionEdits.h"
 #include "ini/TextEncoding.h"
 #include "ini/TextScan.h"
 #include "platform/FileSystem.h"
@@ -50,8 +53,38 @@ struct TDeclined {};
 
 }  // namespace
 
+struct TStreamedWrite::TKey {
+    std::string Name;  // as first named
+    bool Sets = false;
+    bool LooksUp = false;
+    std::string Text;  // the line the last entry of the key makes: key "=" value
+    // Its last line in the section's text: the first byte past blanks, the line with its
+    // blanks and line end, its bytes (keep layout, a key set) and its value (a key looked up).
+    bool Found = false;
+    std::uint64_t First = 0;
+    std::uint64_t LineBegin = 0;
+    std::uint64_t LineEnd = 0;
+    std::string Line;
+    std::string Value;
+};
+
+struct TStreamedWrite::TSection {
+    std::string Name;  // as first named: a new section's name
+    bool Sets = false;
+    std::vector<std::uint32_t> Keys;  // in the order first named: entries' before lookups'
+    TKeyTable Table;
+    // The last header of its name in the text, and the section's stretch.
+    bool Found = false;
+    bool HeaderBreakless = false;
+    std::uint64_t HeaderBegin = 0;
+    std::uint64_t BodyBegin = 0;
+    std::uint64_t End = 0;
+};
+
 TStreamedWrite::TStreamedWrite(TStreamedEdit edit, TRead read, std::size_t block)
     : FEdit(std::move(edit)), FRead(std::move(read)), FBlock(block < 2 ? 2 : block) {}
+
+TStreamedWrite::~TStreamedWrite() = default;
 
 void TStreamedWrite::ForEachPart(const std::function<bool(std::string_view, std::uint64_t)>& take) {
     FBuffer.resize(FBlock);
@@ -97,7 +130,111 @@ void TStreamedWrite::CopyRange(std::uint64_t from, std::uint64_t to, const TSink
     }
 }
 
-// The headers of a stretch of whole lines, and in the section edited, its key's last line.
+int TStreamedWrite::FindSection(std::string_view name) const {
+    const std::size_t slot = FSectionTable.Find(TKeyTable::Hash(name), name,
+                                                [this](std::uint32_t i, std::string_view& key) {
+                                                    key = FSections[i].Name;
+                                                    return true;
+                                                });
+    return slot == TKeyTable::kNone ? -1 : static_cast<int>(FSectionTable.EntryAt(slot));
+}
+
+int TStreamedWrite::FindKey(const TSection& section, std::string_view key) const {
+    const std::size_t slot = section.Table.Find(TKeyTable::Hash(key), key,
+                                                [this](std::uint32_t i, std::string_view& name) {
+                                                    name = FKeys[i].Name;
+                                                    return true;
+                                                });
+    return slot == TKeyTable::kNone ? -1 : static_cast<int>(section.Table.EntryAt(slot));
+}
+
+// Files the section and key of entry (letter case aside, as the document finds them).
+void TStreamedWrite::AddWanted(const TStreamedEntry& entry, bool sets) {
+    int s = FindSection(entry.Section);
+    if (s < 0) {
+        s = static_cast<int>(FSections.size());
+        FSections.emplace_back().Name = entry.Section;
+        FSections.back().Table.Reset(4, 16);
+        FSectionTable.Insert(
+            TKeyTable::Hash(entry.Section), entry.Section, static_cast<std::uint32_t>(s),
+            [this](std::uint32_t i, std::string_view& key) {
+                key = FSections[i].Name;
+                return true;
+            },
+            [](std::uint32_t, std::uint32_t) { return false; });
+    }
+    TSection& section = FSections[static_cast<std::size_t>(s)];
+    int k = FindKey(section, entry.Key);
+    if (k < 0) {
+        k = static_cast<int>(FKeys.size());
+        FKeys.emplace_back().Name = entry.Key;
+        section.Keys.push_back(static_cast<std::uint32_t>(k));
+        section.Table.Insert(
+            TKeyTable::Hash(entry.Key), entry.Key, static_cast<std::uint32_t>(k),
+            [this](std::uint32_t i, std::string_view& name) {
+                name = FKeys[i].Name;
+                return true;
+            },
+            [](std::uint32_t, std::uint32_t) { return false; });
+    }
+    TKey& key = FKeys[static_cast<std::size_t>(k)];
+    if (sets) {
+        section.Sets = true;
+        key.Sets = true;
+        key.Text = entry.Key + "=" + entry.Value;
+    } else {
+        key.LooksUp = true;
+    }
+}
+
+// The last line of each key of section in the body lines [from, to) of a part (at offset).
+void TStreamedWrite::SearchKeys(TSection& section, const char* base, std::uint64_t offset,
+                                const char* from, const char* to) {
+    if (from >= to) return;
+    const auto at = [&](const char* q) { return offset + static_cast<std::uint64_t>(q - base); };
+    const auto record = [&](TKey& key, const char* first) {
+        const char* lineBegin = first;
+        while (lineBegin > from && IsBlank(lineBegin[-1]) && !IsBreak(lineBegin[-1]))
+            --lineBegin;
+        const char* const lineEnd = PastBreak(LineContentEnd(first, to), to);
+        key.Found = true;
+        key.First = at(first);
+        key.LineBegin = at(lineBegin);
+        key.LineEnd = at(lineEnd);
+        if (key.Sets && FEdit.KeepLayout) key.Line.assign(lineBegin, lineEnd);
+        if (key.LooksUp) {
+            std::string_view name;
+            std::string_view value;
+            TSectionEdits::SplitTextLine(first, to, name, value);
+            key.Value.assign(value);
+        }
+    };
+    // A few keys are each looked for where their first and last bytes stand; more, line by line.
+    if (section.Keys.size() <= 4) {
+        for (const std::uint32_t k : section.Keys) {
+            TKey& key = FKeys[k];
+            const char* const first =
+                FindLastKey(std::string_view(from, static_cast<std::size_t>(to - from)), key.Name);
+            if (first) record(key, first);
+        }
+        return;
+    }
+    ForEachRawLine(from, to, [&](const TRawText& line) {
+        if (!line.Equals) return;
+        const char* first = line.Begin;
+        while (first < line.Equals && IsBlank(*first))
+            ++first;
+        if (first == line.Equals || IsCommentStart(*first, FEdit.HashComments)) return;
+        const char* nameEnd = line.Equals;
+        while (nameEnd > first && IsBlank(nameEnd[-1]))
+            --nameEnd;
+        const int k =
+            FindKey(section, std::string_view(first, static_cast<std::size_t>(nameEnd - first)));
+        if (k >= 0) record(FKeys[static_cast<std::size_t>(k)], first);
+    });
+}
+
+// The headers of a stretch of whole lines, and in each section named, its keys' last lines.
 void TStreamedWrite::PlanPart(std::string_view part, std::uint64_t offset) {
     const char* const base = part.data();
     const char* const end = base + part.size();
@@ -109,55 +246,47 @@ void TStreamedWrite::PlanPart(std::string_view part, std::uint64_t offset) {
         }
         FLineEnd = FirstLineEnd(std::string_view(p, static_cast<std::size_t>(end - p)));
     }
+    if (!FEdit.Lookups.empty() && FUtf8) FUtf8 = IsValidUtf8(part);
+    if (FSections.empty()) return;
     const auto at = [&](const char* q) { return offset + static_cast<std::uint64_t>(q - base); };
-    const auto searchKey = [&](const char* from, const char* to) {
-        if (!FInSection || !FEdit.SetsEntry) return;
-        const char* const first =
-            FindLastKey(std::string_view(from, static_cast<std::size_t>(to - from)), FEdit.Key);
-        if (!first) return;
-        const char* lineBegin = first;
-        while (lineBegin > from && IsBlank(lineBegin[-1]) && !IsBreak(lineBegin[-1]))
-            --lineBegin;
-        const char* const lineEnd = PastBreak(LineContentEnd(first, to), to);
-        FKeyFound = true;
-        FKeyFirst = at(first);
-        FKeyLineBegin = at(lineBegin);
-        FKeyLineEnd = at(lineEnd);
-        FKeyLine.assign(lineBegin, lineEnd);
-    };
     const char* from = p;  // where the body lines not yet looked at begin
     ScanHeaders(p, end, [&](const char* lineStart, std::string_view name) {
-        searchKey(from, lineStart);
-        if (FInSection) {
-            FSectionEnd = at(lineStart);
-            FInSection = false;
+        if (FCurrent >= 0) {
+            TSection& current = FSections[static_cast<std::size_t>(FCurrent)];
+            SearchKeys(current, base, offset, from, lineStart);
+            current.End = at(lineStart);
+            FCurrent = -1;
         }
-        FAnySection = true;
         const char* const contentEnd = LineContentEnd(lineStart, end);
         from = PastBreak(contentEnd, end);
-        // Of sections of the same name, lookups find the last.
-        if (FEdit.SetsEntry && SameText(name, FEdit.Section)) {
-            FSectionFound = true;
-            FInSection = true;
-            FKeyFound = false;
-            FHeaderBegin = at(lineStart);
-            FBodyBegin = at(from);
-            FHeaderBreakless = contentEnd == from;
-        }
+        // Of sections of the same name, the document finds the last.
+        const int s = FindSection(name);
+        if (s < 0) return;
+        TSection& section = FSections[static_cast<std::size_t>(s)];
+        section.Found = true;
+        section.HeaderBegin = at(lineStart);
+        section.BodyBegin = at(from);
+        section.HeaderBreakless = contentEnd == from;
+        for (const std::uint32_t k : section.Keys)
+            FKeys[k].Found = false;
+        FCurrent = s;
     });
-    searchKey(from, end);
-    if (FInSection) FSectionEnd = at(end);
+    if (FCurrent >= 0) {
+        TSection& current = FSections[static_cast<std::size_t>(FCurrent)];
+        SearchKeys(current, base, offset, from, end);
+        current.End = at(end);
+    }
 }
 
-// The place of a line added to the section found without its key, looked for back from the
-// section's end as the document's save looks for it; false when it lies too far back.
-bool TStreamedWrite::PlanAddPlace() {
-    const std::uint64_t bodySize = FSectionEnd - FBodyBegin;
+// Where the lines added to a section found go, looked for back from the section's end as the
+// document's save looks for it, and those lines; false when the place lies too far back.
+bool TStreamedWrite::PlanAddPlace(const TSection& section, std::string& text, std::uint64_t& at) {
+    const std::uint64_t bodySize = section.End - section.BodyBegin;
     std::string window;
     for (std::uint64_t want = 64 << 10;; want *= 4) {
         const std::uint64_t size = std::min(want, bodySize);
         if (size > kMaxAddSearch) return false;
-        const std::uint64_t start = FSectionEnd - size;
+        const std::uint64_t start = section.End - size;
         window.resize(static_cast<std::size_t>(size));
         std::size_t got = 0;
         while (got < window.size()) {
@@ -167,7 +296,7 @@ bool TStreamedWrite::PlanAddPlace() {
         }
         const char* const end = window.data() + window.size();
         const char* begin = window.data();
-        const bool whole = start == FBodyBegin;
+        const bool whole = start == section.BodyBegin;
         if (!whole) {
             // Only lines that begin in the window are looked at.
             while (begin < end && !IsBreak(*begin))
@@ -177,32 +306,166 @@ bool TStreamedWrite::PlanAddPlace() {
         }
         const TAddPlace place = FindAddPlace(begin, end, FEdit.HashComments);
         if (!place.Style && !whole) continue;
-        const std::string text = FEdit.Key + "=" + FEdit.Value;
-        FAddedText.clear();
-        const auto put = [this](std::string_view piece) { FAddedText.append(piece); };
-        bool breakless = FHeaderBreakless;
-        FAddAt = FBodyBegin;
+        text.clear();
+        const auto put = [&text](std::string_view piece) { text.append(piece); };
+        bool breakless = section.HeaderBreakless;
+        at = section.BodyBegin;
         if (place.Last) {
-            FAddAt = start + static_cast<std::uint64_t>(place.Last->End - window.data());
+            at = start + static_cast<std::uint64_t>(place.Last->End - window.data());
             breakless = place.Last->End == place.Last->ContentEnd;
         }
         if (breakless) put(FLineEnd);
-        WriteStyled(put, place.Style ? &*place.Style : nullptr, text, FLineEnd);
-        FResumeAt = FAddAt;
+        for (const std::uint32_t k : section.Keys) {
+            const TKey& key = FKeys[k];
+            if (key.Sets && !key.Found) {
+                WriteStyled(put, place.Style ? &*place.Style : nullptr, key.Text, FLineEnd);
+            }
+        }
         return true;
     }
 }
 
-bool TStreamedWrite::Plan() {
-    const TStreamedEdit& e = FEdit;
-    if (e.SetsEntry &&
-        (!TakesKey(e.Key, e.HashComments) || HasBreak(e.Section) || HasBreak(e.Value))) {
-        return false;
+// Keep-layout writing: each key's line rewritten where it stands, the keys a section lacks
+// after its last stored line, and the new sections at the end, each set apart by a blank line.
+bool TStreamedWrite::PlanSplices() {
+    FSplices.clear();
+    std::uint64_t outputSize = FSize;
+    for (const TSection& section : FSections) {
+        if (!section.Sets || !section.Found) continue;
+        bool adds = false;
+        for (const std::uint32_t k : section.Keys) {
+            const TKey& key = FKeys[k];
+            if (!key.Sets) continue;
+            if (!key.Found) {
+                adds = true;
+                continue;
+            }
+            // The key's line with the value put in, its own spacing and line end kept.
+            const char* const begin = key.Line.data();
+            const char* const end = begin + key.Line.size();
+            const TRawLine line{begin, LineContentEnd(begin, end), end};
+            const TRawParts parts = SplitRawLine(line);
+            TSplice& splice = FSplices.emplace_back();
+            splice.At = key.LineBegin;
+            splice.Resume = key.LineEnd;
+            if (ReadsAs(parts, key.Text)) {
+                splice.Text = key.Line;
+            } else {
+                const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
+                const auto put = [&splice](std::string_view piece) { splice.Text.append(piece); };
+                WriteStyled(put, parts.Equals ? &own : nullptr, key.Text, line.Break());
+            }
+        }
+        if (adds) {
+            TSplice splice;
+            if (!PlanAddPlace(section, splice.Text, splice.At)) return false;
+            splice.Resume = splice.At;
+            FSplices.push_back(std::move(splice));
+        }
     }
-    bool declined = false;
+    std::sort(FSplices.begin(), FSplices.end(),
+              [](const TSplice& a, const TSplice& b) { return a.At < b.At; });
+    for (const TSplice& splice : FSplices)
+        outputSize += splice.Text.size() - (splice.Resume - splice.At);
+
+    bool newSections = false;
+    for (const TSection& section : FSections)
+        newSections = newSections || (section.Sets && !section.Found);
+    if (!newSections) return true;
+    // What the bytes written so far end with, told from their last lines: the output's end is
+    // gathered back to its second line end from the end (or its start).
+    std::string suffix;
+    bool reachedStart = false;
+    std::uint64_t textEnd = FSize;  // the text still to be gathered ends here
+    std::size_t next = FSplices.size();
+    const auto enough = [&suffix] {
+        int breaks = 0;
+        for (std::size_t i = 0; i < suffix.size() && breaks < 2; ++i) {
+            if (suffix[i] == '\n' ||
+                (suffix[i] == '\r' && (i + 1 == suffix.size() || suffix[i + 1] != '\n'))) {
+                ++breaks;
+            }
+        }
+        return breaks >= 2;
+    };
+    while (!enough()) {
+        const std::uint64_t textBegin = next > 0 ? FSplices[next - 1].Resume : 0;
+        if (textEnd > textBegin) {
+            const std::uint64_t size = std::min<std::uint64_t>(textEnd - textBegin, 64 << 10);
+            if (suffix.size() + size > kMaxAddSearch) return false;
+            std::string piece(static_cast<std::size_t>(size), '\0');
+            std::size_t got = 0;
+            while (got < piece.size()) {
+                const std::size_t n =
+                    FRead(textEnd - size + got, piece.data() + got, piece.size() - got);
+                if (n == 0) return false;
+                got += n;
+            }
+            suffix.insert(0, piece);
+            textEnd -= size;
+            continue;
+        }
+        if (next == 0) {
+            reachedStart = true;
+            break;
+        }
+        --next;
+        suffix.insert(0, FSplices[next].Text);
+        textEnd = FSplices[next].At;
+    }
+    // Taken from a line's start, unless the output's start was reached.
+    std::size_t lineStart = 0;
+    if (!reachedStart) {
+        while (lineStart < suffix.size() && !IsBreak(suffix[lineStart]))
+            ++lineStart;
+        const bool crlf = lineStart + 1 < suffix.size() && suffix[lineStart] == '\r' &&
+                          suffix[lineStart + 1] == '\n';
+        lineStart += crlf ? 2 : 1;
+    }
     TWrittenTail tail;
+    tail.Note(std::string_view(suffix).substr(std::min(lineStart, suffix.size())));
+    TSplice added{FSize, FSize, {}};
+    const auto put = [&](std::string_view piece) {
+        tail.Note(piece);
+        added.Text.append(piece);
+        outputSize += piece.size();
+    };
+    for (const TSection& section : FSections) {
+        if (!section.Sets || section.Found) continue;
+        if (outputSize > FMarkSize) {
+            if (!tail.EndsWithBreak()) put(FLineEnd);
+            if (!tail.EndsWithBlankLine()) put(FLineEnd);
+        }
+        put("[");
+        put(section.Name);
+        put("]");
+        put(FLineEnd);
+        for (const std::uint32_t k : section.Keys) {
+            if (!FKeys[k].Sets) continue;
+            put(FKeys[k].Text);
+            put(FLineEnd);
+        }
+    }
+    FSplices.push_back(std::move(added));
+    return true;
+}
+
+bool TStreamedWrite::Plan() {
+    for (const auto* list : {&FEdit.Entries, &FEdit.Lookups}) {
+        for (const TStreamedEntry& e : *list) {
+            if (!TakesKey(e.Key, FEdit.HashComments) || HasBreak(e.Section) || HasBreak(e.Value)) {
+                return false;
+            }
+        }
+    }
+    FSectionTable.Reset(16, 64);
+    for (const TStreamedEntry& e : FEdit.Entries)
+        AddWanted(e, true);
+    for (const TStreamedEntry& e : FEdit.Lookups)
+        AddWanted(e, false);
+    bool declined = false;
     // The editor's format of a file alone needs no pass of its own.
-    const bool wholePass = e.KeepLayout || e.SetsEntry;
+    const bool wholePass = FEdit.KeepLayout || !FSections.empty();
     ForEachPart([&](std::string_view part, std::uint64_t offset) {
         if (offset == 0 && (part.starts_with(ByteOrderMark(TFileEncoding::Utf16Le)) ||
                             part.starts_with(ByteOrderMark(TFileEncoding::Utf16Be)))) {
@@ -210,71 +473,47 @@ bool TStreamedWrite::Plan() {
             return false;
         }
         PlanPart(part, offset);
-        tail.Note(part);
         FSize = offset + part.size();
         return wholePass;
     });
     if (declined) return false;
-    if (!e.KeepLayout || !e.SetsEntry) return true;
-    const std::string text = e.Key + "=" + e.Value;
-    if (FKeyFound) {
-        // The key's line with the value put in, its own spacing and line end kept.
-        const char* const begin = FKeyLine.data();
-        const char* const end = begin + FKeyLine.size();
-        const TRawLine line{begin, LineContentEnd(begin, end), end};
-        const TRawParts parts = SplitRawLine(line);
-        FAddedText.clear();
-        if (ReadsAs(parts, text)) {
-            FAddedText = FKeyLine;
-        } else {
-            const TLineStyle own = parts.Equals ? StyleOf(line, parts) : TLineStyle{};
-            const auto put = [this](std::string_view piece) { FAddedText.append(piece); };
-            WriteStyled(put, parts.Equals ? &own : nullptr, text, line.Break());
-        }
-        FAddAt = FKeyLineBegin;
-        FResumeAt = FKeyLineEnd;
-        return true;
-    }
-    if (FSectionFound) return PlanAddPlace();
-    // A new section at the end, set apart from what precedes it by a blank line.
-    FAddedText.clear();
-    if (tail.Size() > FMarkSize) {
-        if (!tail.EndsWithBreak()) {
-            tail.Note(FLineEnd);
-            FAddedText += FLineEnd;
-        }
-        if (!tail.EndsWithBlankLine()) FAddedText += FLineEnd;
-    }
-    FAddedText.append("[").append(e.Section).append("]").append(FLineEnd);
-    FAddedText.append(text).append(FLineEnd);
-    FAddAt = FResumeAt = FSize;
+    return !FEdit.KeepLayout || PlanSplices();
+}
+
+bool TStreamedWrite::FileValue(std::string_view section, std::string_view key,
+                               std::string& value) const {
+    const int s = FindSection(section);
+    if (s < 0 || !FSections[static_cast<std::size_t>(s)].Found) return false;
+    const int k = FindKey(FSections[static_cast<std::size_t>(s)], key);
+    if (k < 0 || !FKeys[static_cast<std::size_t>(k)].Found) return false;
+    value = FKeys[static_cast<std::size_t>(k)].Value;
     return true;
 }
 
 void TStreamedWrite::Write(const TSink& sink, const TCopy& copy) {
-    if (FEdit.KeepLayout) {
-        const auto copyRange = [&](std::uint64_t from, std::uint64_t to) {
-            if (from >= to) return;
-            if (copy) {
-                copy(from, to);
-            } else {
-                CopyRange(from, to, sink);
-            }
-        };
-        if (!FEdit.SetsEntry) {
-            copyRange(0, FSize);
-            return;
-        }
-        copyRange(0, FAddAt);
-        sink(FAddedText);
-        copyRange(FResumeAt, FSize);
+    if (!FEdit.KeepLayout) {
+        WriteEditorFormat(sink);
         return;
     }
-    WriteEditorFormat(sink);
+    const auto copyRange = [&](std::uint64_t from, std::uint64_t to) {
+        if (from >= to) return;
+        if (copy) {
+            copy(from, to);
+        } else {
+            CopyRange(from, to, sink);
+        }
+    };
+    std::uint64_t at = 0;
+    for (const TSplice& splice : FSplices) {
+        copyRange(at, splice.At);
+        sink(splice.Text);
+        at = splice.Resume;
+    }
+    copyRange(at, FSize);
 }
 
 // Each section's header as "[name]", its stored lines trimmed, name and value joined by "=",
-// the entry set in place of the key's last line or after the section's lines, a blank line
+// the entries set in place of their keys' last lines or after the section's lines, a blank line
 // after each section; the text before the first section and comment and blank lines left out.
 void TStreamedWrite::WriteEditorFormat(const TSink& out) {
     // Pieces are gathered here and handed on in large ones: most lines go out in a few small
@@ -292,9 +531,18 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
         }
         pending.append(piece);
     };
-    const std::string edited = FEdit.Key + "=" + FEdit.Value;
+    // The sections with entries, by their headers' places; in each, the keys replaced by theirs.
+    std::vector<std::pair<std::uint64_t, std::size_t>> edited;
+    for (std::size_t s = 0; s < FSections.size(); ++s) {
+        if (FSections[s].Sets && FSections[s].Found)
+            edited.emplace_back(FSections[s].HeaderBegin, s);
+    }
+    std::sort(edited.begin(), edited.end());
+    std::size_t nextEdited = 0;
+    const TSection* section = nullptr;  // the section written, when it has entries
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> replaced;
+    std::size_t nextReplaced = 0;
     bool open = false;    // a section's lines are being written
-    bool edits = false;   // it is the section edited
     bool marked = false;  // the UTF-8 mark is written
     const auto mark = [&] {
         if (!marked && FMarkSize != 0) sink(kByteOrderMark);
@@ -302,9 +550,13 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
     };
     const auto close = [&] {
         if (!open) return;
-        if (edits && !FKeyFound) {
-            sink(edited);
-            sink(kBreak);
+        if (section) {
+            for (const std::uint32_t k : section->Keys) {
+                if (FKeys[k].Sets && !FKeys[k].Found) {
+                    sink(FKeys[k].Text);
+                    sink(kBreak);
+                }
+            }
         }
         sink(kBreak);
         open = false;
@@ -326,10 +578,11 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
             };
             const std::string_view lines(from, static_cast<std::size_t>(to - from));
             ForEachStoredLine(lines, FEdit.HashComments, [&](const TStoredLine& line) {
-                if (edits && FKeyFound &&
-                    offset + static_cast<std::uint64_t>(line.First - base) == FKeyFirst) {
+                if (nextReplaced < replaced.size() &&
+                    offset + static_cast<std::uint64_t>(line.First - base) ==
+                        replaced[nextReplaced].first) {
                     flush();
-                    sink(edited);
+                    sink(FKeys[replaced[nextReplaced++].second].Text);
                     sink(kBreak);
                     return;
                 }
@@ -362,28 +615,42 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
             sink(name);
             sink("]\r\n");
             open = true;
-            edits = FSectionFound &&
-                    offset + static_cast<std::uint64_t>(lineStart - base) == FHeaderBegin;
+            section = nullptr;
+            replaced.clear();
+            nextReplaced = 0;
+            const std::uint64_t header = offset + static_cast<std::uint64_t>(lineStart - base);
+            if (nextEdited < edited.size() && edited[nextEdited].first == header) {
+                section = &FSections[edited[nextEdited++].second];
+                for (const std::uint32_t k : section->Keys) {
+                    if (FKeys[k].Sets && FKeys[k].Found) replaced.emplace_back(FKeys[k].First, k);
+                }
+                std::sort(replaced.begin(), replaced.end());
+            }
             from = PastBreak(LineContentEnd(lineStart, end), end);
         });
         body(from, end);
         return true;
     });
     close();
-    if (FEdit.SetsEntry && !FSectionFound) {
+    for (const TSection& added : FSections) {
+        if (!added.Sets || added.Found) continue;
         mark();
         sink("[");
-        sink(FEdit.Section);
+        sink(added.Name);
         sink("]\r\n");
-        sink(edited);
-        sink("\r\n\r\n");
+        for (const std::uint32_t k : added.Keys) {
+            if (!FKeys[k].Sets) continue;
+            sink(FKeys[k].Text);
+            sink(kBreak);
+        }
+        sink(kBreak);
     }
     if (!pending.empty()) out(pending);
 }
 
 bool TStreamedWrite::WriteFile(const std::string& source, const std::string& target,
-                               const TStreamedEdit& edit,
-                               const std::function<void()>& beforeWrite) {
+                               const TStreamedEdit& edit, const std::function<void()>& beforeWrite,
+                               const std::function<void(const TStreamedWrite&)>& planned) {
     // Only a regular file that the document would read as it is: links as the kernel's
     // protected-symlinks rule allows them, nothing that waits or has effects when opened.
     std::string resolved;
@@ -415,6 +682,7 @@ bool TStreamedWrite::WriteFile(const std::string& source, const std::string& tar
                now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
     };
     if (!write.Plan()) return false;
+    if (planned) planned(write);
     if (beforeWrite) beforeWrite();
     int error = 0;
     TWriteResult result = TWriteResult::Ok;

@@ -181,4 +181,38 @@ TEST_F(BatchTest, AShortWriteLeavesTheFileAndNoTemporaryFile) {
     EXPECT_EQ(CountEntries(Dir.Path()), 1);
 }
 
+// A script of sets and gets into a file is run on the file's text, written straight from the
+// file; into standard output the document runs it. Both print the same and write the same bytes,
+// in both save styles: a get before and after a set of its key (in another letter case), a
+// repeated key and section, a missing key (its default printed, an empty one too), a new
+// section, and a
+// Windows-1252 file whose values are printed as UTF-8.
+TEST(BatchStreamTest, GivesWhatTheDocumentGives) {
+    const std::string files[] = {
+        kDoc,
+        "; top\r\n[s]\r\nk = 1\r\nK=2\r\n[t]\r\nx=\xE9t\xE9\r\n[S]\r\nk=last\r\n",
+        "[a]\nv=1",
+    };
+    const std::string script =
+        "get\ts\tk\t-\nget\tt\tx\t-\nget\tMain\tb\t-\nset\tS\tK\tnew\nget\ts\tk\t-\n"
+        "get\tnone\tk\tdefault\\tvalue\nget\tnone\tk\t\nset\tnew\ta\t1\nset\ta\tw\t2\n"
+        "set\tNEW\tb\t2\nget\tnew\tB\t-\nset\tMain\tb\tchanged\nget\tMain\tb\t-\n";
+    for (const std::string& text : files) {
+        for (const bool editorFormat : {false, true}) {
+            TTempDir dir;
+            WriteBytes(dir.File("doc.ini"), text);
+            std::vector<std::string> args = {"batch", "--output", "@OUT", "@FILE"};
+            if (editorFormat) args.insert(args.begin() + 1, "--editor-format");
+            const TCliResult streamed = RunInProcess(ExpandArgs(args, dir), script);
+            args[args.size() - 2] = "-";
+            const TCliResult document = RunInProcess(ExpandArgs(args, dir), script);
+            EXPECT_EQ(streamed.Exit, CliOk);
+            EXPECT_EQ(streamed.Err, "");
+            EXPECT_EQ(document.Err, "");
+            EXPECT_EQ(streamed.Out + ReadBytes(dir.File("out.ini")), document.Out)
+                << (editorFormat ? "editor's format" : "keep layout") << " on " << text;
+        }
+    }
+}
+
 }  // namespace

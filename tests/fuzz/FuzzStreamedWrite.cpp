@@ -1,9 +1,11 @@
-// Binds the streamed write of a file to the document: for any text and one entry set (or
-// none), in either save style and with any block size, the bytes streamed from the text are
-// the bytes the document saves after WriteString. It declines only a text with a UTF-16 mark
-// and words that no line can hold as they are.
+// Binds the streamed write of a file to the document: for any text and entries set (or none),
+// in either save style and with any block size, the bytes streamed from the text are the bytes
+// the document saves after WriteString of each entry, and the values it finds for keys are
+// what GetString gives. It declines only a text with a UTF-16 mark and words that no line can
+// hold as they are.
 // Input: the file's text, then optionally the marker "\xFFOPS", a byte of choices (style, "#"
-// comments, whether an entry is set, the block size) and the section, key and value.
+// comments, the number of entries, the block size), then each entry's section, key and value,
+// then the keys looked up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,13 +54,12 @@ bool HasBreak(std::string_view word) {
     return word.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// Whether the writer may decline the edit: the words it leaves to the document.
-bool MayDecline(const TStreamedEdit& e) {
-    if (!e.SetsEntry) return false;
+// Whether the writer may decline the entry: the words it leaves to the document.
+bool MayDecline(const TStreamedEntry& e, bool hashComments) {
     const std::string_view key = e.Key;
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     return key.empty() || blank(key.front()) || blank(key.back()) || key.front() == ';' ||
-           (e.HashComments && key.front() == '#') ||
+           (hashComments && key.front() == '#') ||
            key.find_first_of("=\r\n") != std::string_view::npos || HasBreak(e.Section) ||
            HasBreak(e.Value);
 }
@@ -75,13 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TStreamedEdit edit;
     edit.KeepLayout = (choices & 1) == 0;
     edit.HashComments = (choices & 2) != 0;
-    edit.SetsEntry = (choices & 4) == 0;
     const std::size_t blocks[] = {2, 5, 64, TStreamedWrite::kBlock};
-    const std::size_t block = blocks[(choices >> 3) & 3];
-    if (edit.SetsEntry) {
-        edit.Section = ops.Word();
-        edit.Key = ops.Word();
-        edit.Value = ops.Word();
+    const std::size_t block = blocks[(choices >> 2) & 3];
+    for (unsigned n = (choices >> 4) & 7; n > 0; --n) {
+        TStreamedEntry& entry = edit.Entries.emplace_back();
+        entry.Section = ops.Word();
+        entry.Key = ops.Word();
+        entry.Value = ops.Word();
+    }
+    edit.Lookups = edit.Entries;
+    for (unsigned n = ops.Byte() & 3; n > 0; --n) {
+        TStreamedEntry& lookup = edit.Lookups.emplace_back();
+        lookup.Section = ops.Word();
+        lookup.Key = ops.Word();
     }
 
     TStreamedWrite write(
@@ -94,19 +101,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         },
         block);
     const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+    bool mayDecline = utf16;
+    for (const TStreamedEntry& e : edit.Lookups)
+        mayDecline = mayDecline || MayDecline(e, edit.HashComments);
     if (!write.Plan()) {
-        Check(utf16 || MayDecline(edit));
+        Check(mayDecline);
         return 0;
     }
     Check(!utf16);
-    std::string streamed;
-    write.Write([&streamed](std::string_view piece) { streamed.append(piece); });
 
     TMemIniFile doc("");
     doc.LoadFromText(text);
     doc.SetHashComments(edit.HashComments);
+    for (const TStreamedEntry& e : edit.Lookups) {
+        // A present key gives its value whatever the default is.
+        const std::string present = doc.GetString(e.Section, e.Key, "\x01");
+        const bool has = present == doc.GetString(e.Section, e.Key, "\x02");
+        std::string value;
+        Check(write.FileValue(e.Section, e.Key, value) == has);
+        Check(!has || value == present);
+    }
+    if (!edit.Lookups.empty()) Check(write.TextIsUtf8() == doc.TextsAreUtf8());
+
+    std::string streamed;
+    write.Write([&streamed](std::string_view piece) { streamed.append(piece); });
     doc.SetKeepLayout(edit.KeepLayout);
-    if (edit.SetsEntry) doc.WriteString(edit.Section, edit.Key, edit.Value);
+    for (const TStreamedEntry& e : edit.Entries)
+        doc.WriteString(e.Section, e.Key, e.Value);
     Check(streamed == doc.SaveToText());
     return 0;
 }

@@ -49,51 +49,47 @@ std::vector<TText> Texts() {
 }
 
 struct TEdit {
-    bool SetsEntry;
-    std::string Section;
-    std::string Key;
-    std::string Value;
+    const char* Name;
+    std::vector<TStreamedEntry> Entries;
 };
 
 std::vector<TEdit> Edits() {
     return {
-        {false, "", "", ""},
-        {true, "s", "k", "new"},
-        {true, "S", "K", "1"},  // the same value in another letter case
-        {true, "s", "k", "1"},  // the same bytes
-        {true, "s", "added", "a b"},
-        {true, "t", "x", ""},
-        {true, "t", "fresh", "v"},
-        {true, "u", "q", "w"},
-        {true, "new section", "key", "value"},
-        {true, "s", "a", "3"},
-        {true, "s", "[a", "b]"},  // reads as a header: written without spacing
-        {true, "s", "bare", "x"},
+        {"none", {}},
+        {"existing key", {{"s", "k", "new"}}},
+        {"same value, other case", {{"S", "K", "1"}}},
+        {"same bytes", {{"s", "k", "1"}}},
+        {"added key", {{"s", "added", "a b"}}},
+        {"empty value", {{"t", "x", ""}}},
+        {"added to t", {{"t", "fresh", "v"}}},
+        {"u", {{"u", "q", "w"}}},
+        {"new section", {{"new section", "key", "value"}}},
+        {"a", {{"s", "a", "3"}}},
+        {"reads as a header", {{"s", "[a", "b]"}}},  // written without spacing
+        {"bare line's name", {{"s", "bare", "x"}}},
+        {"several in one section",
+         {{"s", "k", "2"},
+          {"s", "a", "x"},
+          {"s", "n1", "1"},
+          {"S", "K", "3"},
+          {"s", "n2", "2"},
+          {"s", "other", "o"},
+          {"s", "N1", "one"}}},
+        {"across sections",
+         {{"t", "x", "1"},
+          {"new", "a", "1"},
+          {"s", "k", "2"},
+          {"NEW", "b", "2"},
+          {"second new", "c", "3"},
+          {"u", "z", "4"},
+          {"t", "x", "5"}}},
+        {"end of the file", {{"t", "last", "1"}, {"t", "new", "2"}, {"z", "k", "v"}}},
     };
 }
 
-// The bytes the document saves for the text after the edit.
-std::string Expected(const TText& text, const TEdit& edit, bool keepLayout) {
-    TMemIniFile doc("");
-    doc.LoadFromText(text.Bytes);
-    doc.SetHashComments(text.HashComments);
-    doc.SetKeepLayout(keepLayout);
-    if (edit.SetsEntry) doc.WriteString(edit.Section, edit.Key, edit.Value);
-    return doc.SaveToText();
-}
-
-// The bytes streamed from the text, read block bytes at a time; "(declined)" when not taken on.
-std::string Streamed(const TText& text, const TEdit& edit, bool keepLayout, std::size_t block) {
-    TStreamedEdit e;
-    e.KeepLayout = keepLayout;
-    e.HashComments = text.HashComments;
-    e.SetsEntry = edit.SetsEntry;
-    e.Section = edit.Section;
-    e.Key = edit.Key;
-    e.Value = edit.Value;
-    const std::string& bytes = text.Bytes;
-    TStreamedWrite write(
-        e,
+TStreamedWrite Writer(const std::string& bytes, TStreamedEdit edit, std::size_t block) {
+    return TStreamedWrite(
+        std::move(edit),
         [&bytes](std::uint64_t offset, char* to, std::size_t size) -> std::size_t {
             if (offset >= bytes.size()) return 0;
             const std::size_t n = std::min<std::size_t>(size, bytes.size() - offset);
@@ -101,7 +97,42 @@ std::string Streamed(const TText& text, const TEdit& edit, bool keepLayout, std:
             return n;
         },
         block);
+}
+
+// The bytes the document saves for the text after the entries are set.
+std::string Expected(const TText& text, const TEdit& edit, bool keepLayout) {
+    TMemIniFile doc("");
+    doc.LoadFromText(text.Bytes);
+    doc.SetHashComments(text.HashComments);
+    doc.SetKeepLayout(keepLayout);
+    for (const TStreamedEntry& e : edit.Entries)
+        doc.WriteString(e.Section, e.Key, e.Value);
+    return doc.SaveToText();
+}
+
+// The bytes streamed from the text, read block bytes at a time; "(declined)" when not taken on.
+// The values found for the entries' keys must be the document's.
+std::string Streamed(const TText& text, const TEdit& edit, bool keepLayout, std::size_t block) {
+    TStreamedEdit e;
+    e.KeepLayout = keepLayout;
+    e.HashComments = text.HashComments;
+    e.Entries = edit.Entries;
+    e.Lookups = edit.Entries;
+    TStreamedWrite write = Writer(text.Bytes, e, block);
     if (!write.Plan()) return "(declined)";
+    TMemIniFile doc("");
+    doc.LoadFromText(text.Bytes);
+    doc.SetHashComments(text.HashComments);
+    for (const TStreamedEntry& entry : edit.Entries) {
+        std::string value = "(none)";
+        const bool found = write.FileValue(entry.Section, entry.Key, value);
+        // A present key gives its value whatever the default is.
+        const std::string present = doc.GetString(entry.Section, entry.Key, "(none)");
+        EXPECT_EQ(
+            found ? value : "(none)",
+            present == doc.GetString(entry.Section, entry.Key, "(other)") ? present : "(none)")
+            << entry.Section << "/" << entry.Key;
+    }
     std::string out;
     write.Write([&out](std::string_view piece) { out.append(piece); });
     return out;
@@ -115,9 +146,7 @@ TEST(StreamedWriteTest, GivesTheDocumentsBytesInBothStyles) {
                 for (const std::size_t block :
                      {std::size_t{2}, std::size_t{3}, std::size_t{7}, TStreamedWrite::kBlock}) {
                     EXPECT_EQ(Streamed(text, edit, keep, block), expected)
-                        << text.Name << ", "
-                        << (edit.SetsEntry ? edit.Section + "/" + edit.Key
-                                           : std::string("no entry"))
+                        << text.Name << ", " << edit.Name
                         << (keep ? ", keep layout" : ", editor's format") << ", block " << block;
                 }
             }
@@ -133,7 +162,7 @@ TEST(StreamedWriteTest, FindsTheAddPlaceFarBack) {
         bytes += "; comment line " + std::to_string(i) + "\n";
     bytes += "[t]\n";
     const TText text{"far back", bytes};
-    const TEdit edit{true, "s", "added", "2"};
+    const TEdit edit{"added", {{"s", "added", "2"}}};
     EXPECT_EQ(Streamed(text, edit, true, 4096), Expected(text, edit, true));
 }
 
@@ -143,14 +172,14 @@ TEST(StreamedWriteTest, DeclinesWhatItDoesNotTakeOn) {
         std::string Bytes;
         TEdit Edit;
     } cases[] = {
-        {"UTF-16 LE mark", "\xFF\xFE[\0s\0]\0", {true, "s", "k", "v"}},
-        {"UTF-16 BE mark", "\xFE\xFF\0[\0s\0]", {false, "", "", ""}},
-        {"empty key", "[s]\n=1\n", {true, "s", "", "v"}},
-        {"key with blank", "[s]\n", {true, "s", " k", "v"}},
-        {"key with =", "[s]\n", {true, "s", "a=b", "v"}},
-        {"comment key", "[s]\n", {true, "s", ";k", "v"}},
-        {"value with a break", "[s]\n", {true, "s", "k", "a\nb"}},
-        {"section with a break", "[s]\n", {true, "s\r", "k", "v"}},
+        {"UTF-16 LE mark", std::string("\xFF\xFE[\0s\0]\0", 8), {"", {{"s", "k", "v"}}}},
+        {"UTF-16 BE mark", std::string("\xFE\xFF\0[\0s\0]", 8), {"", {}}},
+        {"empty key", "[s]\n=1\n", {"", {{"s", "", "v"}}}},
+        {"key with blank", "[s]\n", {"", {{"s", "k", "v"}, {"s", " k", "v"}}}},
+        {"key with =", "[s]\n", {"", {{"s", "a=b", "v"}}}},
+        {"comment key", "[s]\n", {"", {{"s", ";k", "v"}}}},
+        {"value with a break", "[s]\n", {"", {{"s", "k", "a\nb"}}}},
+        {"section with a break", "[s]\n", {"", {{"s\r", "k", "v"}}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Streamed({c.Name, c.Bytes}, c.Edit, true, 64), "(declined)") << c.Name;
@@ -163,10 +192,7 @@ TEST(StreamedWriteTest, WriteFileSavesAndKeepsTheMode) {
     WriteBytes(path, "[s]\nk = 1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     TStreamedEdit edit;
-    edit.SetsEntry = true;
-    edit.Section = "s";
-    edit.Key = "k";
-    edit.Value = "2";
+    edit.Entries.push_back({"s", "k", "2"});
     ASSERT_TRUE(TStreamedWrite::WriteFile(path, path, edit));
     EXPECT_EQ(ReadBytes(path), "[s]\nk = 2\n");
     struct stat st {};
@@ -185,10 +211,7 @@ TEST(StreamedWriteTest, WriteFileSavesAndKeepsTheMode) {
 TEST(StreamedWriteTest, WriteFileDeclinesWhatIsNoRegularFile) {
     TTempDir dir;
     TStreamedEdit edit;
-    edit.SetsEntry = true;
-    edit.Section = "s";
-    edit.Key = "k";
-    edit.Value = "v";
+    edit.Entries.push_back({"s", "k", "v"});
     const std::string fifo = dir.Path() + "/fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& source : {dir.Path() + "/missing.ini", dir.Path(), fifo}) {

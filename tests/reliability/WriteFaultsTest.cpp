@@ -139,13 +139,10 @@ public:
     void Open(const std::string& path) override { FPath = path; }
     void Write() override {
         TStreamedEdit edit;
-        edit.SetsEntry = true;
-        edit.Section = "New";
-        edit.Key = kMarker;
-        edit.Value = std::string(kGrowth, 'v');
+        edit.Entries.push_back({"New", kMarker, std::string(kGrowth, 'v')});
         if (TStreamedWrite::WriteFile(FPath, FPath, edit)) return;
         TMemIniFile doc(FPath);
-        doc.WriteString(edit.Section, edit.Key, edit.Value);
+        doc.WriteString("New", kMarker, edit.Entries[0].Value);
         doc.Save();
     }
 
