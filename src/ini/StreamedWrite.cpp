@@ -48,6 +48,16 @@ const char* LineContentEnd(const char* from, const char* end) {
     return from;
 }
 
+// The bit of a section's filter that a key sets: its first and last bytes with the bit that
+// tells ASCII capitals from small letters set (equal for keys SameText takes for equal), and
+// its size.
+std::size_t KeyBit(const char* first, std::size_t size) {
+    const auto folded = [](char c) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(c) | 0x20u);
+    };
+    return (folded(first[0]) * 0x9E5 + folded(first[size - 1]) * 0x3B + size) & 0xFFFF;
+}
+
 // Gives up a write that was not begun: the document takes over.
 struct TDeclined {};
 
@@ -73,6 +83,9 @@ struct TStreamedWrite::TSection {
     bool Sets = false;
     std::vector<std::uint32_t> Keys;  // in the order first named: entries' before lookups'
     TKeyTable Table;
+    // A bit for each key's first and last bytes and size (KeyBit): most lines of a section
+    // searched line by line are passed over without a lookup.
+    std::vector<std::uint64_t> Filter;
     // The last header of its name in the text, and the section's stretch.
     bool Found = false;
     bool HeaderBreakless = false;
@@ -219,6 +232,13 @@ void TStreamedWrite::SearchKeys(TSection& section, const char* base, std::uint64
         }
         return;
     }
+    if (section.Filter.empty()) {
+        section.Filter.assign(1024, 0);
+        for (const std::uint32_t k : section.Keys) {
+            const std::size_t bit = KeyBit(FKeys[k].Name.data(), FKeys[k].Name.size());
+            section.Filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+    }
     ForEachRawLine(from, to, [&](const TRawText& line) {
         if (!line.Equals) return;
         const char* first = line.Begin;
@@ -228,8 +248,10 @@ void TStreamedWrite::SearchKeys(TSection& section, const char* base, std::uint64
         const char* nameEnd = line.Equals;
         while (nameEnd > first && IsBlank(nameEnd[-1]))
             --nameEnd;
-        const int k =
-            FindKey(section, std::string_view(first, static_cast<std::size_t>(nameEnd - first)));
+        const auto size = static_cast<std::size_t>(nameEnd - first);
+        const std::size_t bit = KeyBit(first, size);
+        if ((section.Filter[bit / 64] >> (bit % 64) & 1) == 0) return;
+        const int k = FindKey(section, std::string_view(first, size));
         if (k >= 0) record(FKeys[static_cast<std::size_t>(k)], first);
     });
 }
