@@ -58,7 +58,7 @@ std::size_t KeyBit(const char* first, std::size_t size) {
     return (folded(first[0]) * 0x9E5 + folded(first[size - 1]) * 0x3B + size) & 0xFFFF;
 }
 
-// Gives up a write that was not begun: the document takes over.
+// Gives up a write before the file is replaced: the document takes over.
 struct TDeclined {};
 
 }  // namespace
