@@ -263,7 +263,17 @@ void TOutputBuffer::WriteOut(const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(done);
         FWritten += static_cast<std::uint64_t>(done);
         CallSaveHook(FPoint, FWritten);
+        StartWriteBack();
     }
+}
+
+void TOutputBuffer::StartWriteBack() {
+    // A hint: where the file takes none (a pipe, a device), it changes nothing.
+    constexpr std::uint64_t kStretch = std::uint64_t{8} << 20;
+    if (FWritten - FWriteBackFrom < kStretch) return;
+    (void)::sync_file_range(FFd, static_cast<off_t>(FWriteBackFrom),
+                            static_cast<off_t>(FWritten - FWriteBackFrom), SYNC_FILE_RANGE_WRITE);
+    FWriteBackFrom = FWritten;
 }
 
 void SetSaveHookForTests(TSaveHook hook) {
@@ -308,6 +318,7 @@ TOutputBuffer::TFileCopy TOutputBuffer::AppendFile(int fd, std::uint64_t offset,
             if (done == 0) return TFileCopy::Ended;
             FWritten += static_cast<std::uint64_t>(done);
             CallSaveHook(FPoint, FWritten);
+            StartWriteBack();
         } else {
             done = ::pread(fd, FBuffer.get(), std::min(piece, kOutputBufferSize), from);
             if (done < 0 && errno == EINTR) continue;

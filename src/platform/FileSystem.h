@@ -82,7 +82,12 @@ private:
     TSavePoint FPoint;
     std::unique_ptr<char[]> FBuffer;
     std::size_t FUsed = 0;
+    // Starts the disk writes of what was written, a stretch at a time, so that the flush
+    // that ends a save finds most of them done.
+    void StartWriteBack();
+
     std::uint64_t FWritten = 0;
+    std::uint64_t FWriteBackFrom = 0;  // where the writes not yet started begin
     bool FFailed = false;
 };
 
