@@ -32,6 +32,16 @@ std::string LongSection() {
     return text + "; the end\r\n";
 }
 
+// A section whose body is just past the size up to which lookups scan it (4 KiB): the second
+// lookup builds a key table over a few hundred lines.
+std::string JustPastTheScanSize() {
+    std::string body = "k=1\r\nK=2\r\n";
+    for (int i = 0; body.size() < 4090; ++i)
+        body += "fill" + std::to_string(i) + (i % 9 == 0 ? " = " : "=") + "x\r\n";
+    body += "k = 3\r\nk2=2\r\n";
+    return "[s]\r\n" + body + "[t]\r\nk=9\r\n";
+}
+
 std::vector<TFixture> Fixtures() {
     return {
         {"repeated keys", "[s]\r\nk=1\r\nK=2\r\nother=x\r\nk = 3\r\n[t]\r\nk=9\r\n"},
@@ -46,6 +56,7 @@ std::vector<TFixture> Fixtures() {
         {"bare lines", "[s]\nbare line\nk=1\nanother one\n[t]\n"},
         {"mark and values with =", "\xEF\xBB\xBF[s]\r\nk=a=b\r\n k2 == c \r\n"},
         {"long section", LongSection() + "[s]\r\nk=1\r\n"},
+        {"just past the scan size", JustPastTheScanSize()},
     };
 }
 
