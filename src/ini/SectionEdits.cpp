@@ -127,17 +127,41 @@ void TSectionEdits::Build(std::string_view body, bool hashComments) {
     std::vector<TKeyTable::TPending> batch;
     batch.reserve(std::min(kBatch, lines));
     TKeyTable::TScratch scratch;
+    // The lines that may not stand as the editor's format writes them, while they are few.
+    FOdd.clear();
+    FOddKnown = true;
+    const std::size_t oddLimit = lines / 4 + 64;
+    const auto odd = [&](const TRawText& raw) {
+        if (!FOddKnown) return;
+        if (FOdd.size() == oddLimit) {
+            FOddKnown = false;
+            std::vector<std::uint32_t>().swap(FOdd);
+            return;
+        }
+        FOdd.push_back(static_cast<std::uint32_t>(raw.Begin - FBody));
+    };
     // The lines with a name, as ForEachStoredLine tells them, looked at no further than the
     // name: a line with "=" is no blank line, and its first byte past blanks tells a comment.
     ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
-        if (!raw.Equals) return;
+        const char* const eq = raw.Equals;
+        if (!eq) {
+            odd(raw);
+            return;
+        }
         const char* first = raw.Begin;
-        while (first < raw.Equals && IsBlank(*first))
+        while (first < eq && IsBlank(*first))
             ++first;
-        if (IsCommentStart(*first, hashComments)) return;
-        const char* nameEnd = raw.Equals;
+        const char* nameEnd = eq;
         while (nameEnd > first && IsBlank(nameEnd[-1]))
             --nameEnd;
+        // A line stands when the reader keeps it as it is and CR LF ends it; "#" lines are
+        // counted out with hash comments off as well, so that the rule may change.
+        if (first != raw.Begin || nameEnd != eq || *first == ';' || *first == '#' ||
+            IsBlank(raw.ContentEnd[-1]) || (eq + 1 < raw.ContentEnd && IsBlank(eq[1])) ||
+            raw.End - raw.ContentEnd != 2) {
+            odd(raw);
+        }
+        if (IsCommentStart(*first, hashComments)) return;
         batch.push_back(
             {TKeyTable::Hash(Span(first, nameEnd)), static_cast<std::uint32_t>(first - FBody)});
         if (batch.size() == kBatch) {

@@ -303,3 +303,71 @@ TEST(UnreadSection, ALongSectionOfUnevenLines) {
     EXPECT_EQ(Saved(lazy, true), Saved(read, true));
     EXPECT_EQ(Saved(lazy, false), Saved(read, false));
 }
+
+// Once lookups have made a section's key table, the editor's format writes the lines between
+// those the table told may not stand as they are written without looking at each. A line of
+// each kind that does not stand (or that looks close to one), put at each place among lines
+// that do, comes out as it does from the section read in; so do the lines around sets.
+TEST(UnreadSection, OddLinesAmongLinesThatStandAsWritten) {
+    const struct {
+        const char* Name;
+        const char* Line;
+        bool HashComments;
+    } kinds[] = {
+        {"blank first", " k=v\r\n", false},
+        {"tab last", "k=v\t\r\n", false},
+        {"blank before =", "k =v\r\n", false},
+        {"blank after =", "k= v\r\n", false},
+        {"blank beside a later =", "k=v = w\r\n", false},
+        {"comment", ";k=v\r\n", false},
+        {"hash comment", "#k=v\r\n", true},
+        {"hash line kept", "#k=v\r\n", false},
+        {"empty line", "\r\n", false},
+        {"blanks only", " \t\r\n", false},
+        {"LF only", "k=v\n", false},
+        {"CR only", "k=v\r", false},
+        {"CR CR LF", "k=v\r\r\n", false},
+        {"empty value", "k=\r\n", false},
+        {"empty name", "=v\r\n", false},
+        {"only =", "=\r\n", false},
+        {"no =", "bare\r\n", false},
+        {"control byte inside", "k=\x01v\r\n", false},
+        {"byte above 0x7F", "\xC3\xA9=\xC3\xA9\r\n", false},
+    };
+    constexpr int kLines = 600;
+    for (const auto& kind : kinds) {
+        for (const int place : {0, 1, 2, 3, 5, 8, 13, 21, 300, kLines - 2, kLines - 1, kLines}) {
+            for (const char* after : {"[t]\r\nx=1\r\n", "", "last=no line end"}) {
+                SCOPED_TRACE(std::string(kind.Name) + " after line " + std::to_string(place) +
+                             ", then " + after);
+                std::string text = "[s]\r\n";
+                for (int i = 0; i <= kLines; ++i) {
+                    if (i == place) text += kind.Line;
+                    if (i < kLines) text += "key" + std::to_string(i) + "=v\r\n";
+                }
+                text += after;
+                const TFixture fixture{kind.Name, text, kind.HashComments};
+                TMemIniFile lazy = Load(fixture);
+                TMemIniFile read = Load(fixture);
+                ReadIn(read);
+                for (TMemIniFile* ini : {&lazy, &read}) {
+                    for (const char* key : {"key1", "key2", "k"})
+                        ini->GetString("s", key, "");
+                }
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+                for (TMemIniFile* ini : {&lazy, &read}) {
+                    // The line at the odd one's place, those around it, the first and the last.
+                    for (const int at : {place - 1, place, place + 1, 0, kLines - 1})
+                        ini->WriteString("s", "key" + std::to_string(at), "set");
+                    ini->WriteString("s", "k", "set too");
+                    ini->WriteString("s", "added", "new");
+                }
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+                // The rule for "#" lines changed after the table was made.
+                lazy.SetHashComments(!kind.HashComments);
+                read.SetHashComments(!kind.HashComments);
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+            }
+        }
+    }
+}
