@@ -85,6 +85,8 @@ inline TByteMasks MaskFullBlock(const char* p) {
 
 // The number of bytes c among the size bytes from p.
 std::size_t CountByte(const char* p, std::size_t size, char c);
+// The same, and whether every one of the bytes is ASCII (below 0x80), told in the same pass.
+std::size_t CountByte(const char* p, std::size_t size, char c, bool& ascii);
 
 // The first byte of the last line of text whose name (the bytes before its first "=", blanks
 // around them trimmed) is key, ASCII letter case ignored; null when none. For a key that such a
