@@ -8,9 +8,12 @@
 //
 // keyOf(entry, key) gives an entry's key; false when the entry has none (it is not filed).
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/TextRules.h"
 #include "platform/Memory.h"
@@ -82,6 +85,77 @@ public:
                 SameText(other, key)) {
                 if (keep(EntryOf(slot), entry)) FSlots[pos] = tag | (entry + 1);
                 return;
+            }
+        }
+    }
+
+    // An entry to file with InsertMany.
+    struct TPending {
+        std::uint64_t Hash;
+        std::uint32_t Entry;
+    };
+    // What InsertMany works in; one can serve every call.
+    struct TScratch {
+        std::vector<std::uint32_t> Counts;
+        std::vector<std::uint64_t> Sorted;  // home slot << 32 | slot
+    };
+
+    // Files count entries as count calls of Insert would, in the same order, keys read by
+    // keyOf(entry, key). They are filed in the order of their home slots instead (those in one
+    // stretch of the table keep their order, as do the entries of one key): a table much larger
+    // than the cache is then written in one sweep, not at random, each write waiting on memory.
+    template <typename KeyOf, typename Keep>
+    void InsertMany(const TPending* pending, std::size_t count, const KeyOf& keyOf,
+                    const Keep& keep, TScratch& scratch) {
+        if (count == 0) return;
+        std::uint32_t last = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            last = std::max(last, pending[i].Entry);
+        if (last >= FLimit || (FUsed + count) * 4 > FCapacity * 3) {
+            std::size_t capacity = std::max<std::size_t>(FCapacity, 16);
+            while ((FUsed + count) * 4 > capacity * 3)
+                capacity *= 2;
+            Grow(capacity, std::max(FLimit, std::uint64_t{last} * 2 + 1), keyOf);
+        }
+        // Stretches of at most 4,096 slots, each entry counted into its home's stretch and then
+        // moved there in order.
+        const int shift = std::max(0, static_cast<int>(std::bit_width(FCapacity)) - 12);
+        const std::size_t stretches = ((FCapacity - 1) >> shift) + 1;
+        scratch.Counts.assign(stretches + 1, 0);
+        scratch.Sorted.resize(count);
+        std::uint32_t* const counts = scratch.Counts.data() + 1;
+        for (std::size_t i = 0; i < count; ++i)
+            ++counts[Home(pending[i].Hash) >> shift];
+        // counts[s - 1] becomes where stretch s begins.
+        for (std::size_t s = 1; s < stretches; ++s)
+            counts[s] += counts[s - 1];
+        std::uint32_t* const next = scratch.Counts.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t hash = pending[i].Hash;
+            const std::size_t home = Home(hash);
+            scratch.Sorted[next[home >> shift]++] =
+                (std::uint64_t{home} << 32) | Tag(hash) | (pending[i].Entry + 1);
+        }
+        const std::uint64_t* const sorted = scratch.Sorted.data();
+        for (std::size_t i = 0; i < count; ++i) {
+            // Homes ascend, too far apart for the processor to fetch them ahead on its own.
+            if (i + 16 < count) __builtin_prefetch(&FSlots[sorted[i + 16] >> 32], 1);
+            const std::uint64_t item = sorted[i];
+            const auto value = static_cast<std::uint32_t>(item);
+            for (std::size_t pos = item >> 32;; pos = Next(pos)) {
+                const std::uint32_t slot = FSlots[pos];
+                if (slot == 0) {
+                    FSlots[pos] = value;
+                    ++FUsed;
+                    break;
+                }
+                std::string_view key;
+                std::string_view other;
+                if (((slot ^ value) & ~FEntryMask) == 0 && keyOf(EntryOf(slot), other) &&
+                    keyOf(EntryOf(value), key) && SameText(other, key)) {
+                    if (keep(EntryOf(slot), EntryOf(value))) FSlots[pos] = value;
+                    break;
+                }
             }
         }
     }

@@ -35,6 +35,7 @@ void TMemIniFile::Clear() {
     FOrigins.clear();
     FBuffers.clear();
     FText.reset();
+    FTextAscii = false;
     FJoined.reset();
     FNoRoomToJoin = false;
     FPrologueEnd = 0;
@@ -209,7 +210,9 @@ bool TMemIniFile::TextsAreUtf8() const {
     // The whole text read counts, comments and the text before the first section included: a
     // single-byte file whose other bytes are only in its comments is still single-byte text.
     // It also holds every line of the sections not read in.
-    if (FText && !IsValidUtf8(std::string_view(FText->Data.get(), FText->Size))) return false;
+    if (FText && !FTextAscii && !IsValidUtf8(std::string_view(FText->Data.get(), FText->Size))) {
+        return false;
+    }
     if (FPrologueText != 0 && !IsValidUtf8(Prologue())) return false;
     for (int i = 0; i < FSectionNames.Count(); ++i) {
         if (!IsValidUtf8(FSectionNames[i])) return false;

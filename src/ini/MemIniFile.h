@@ -289,6 +289,7 @@ private:
     mutable std::vector<TSectionOrigin> FOrigins;  // index-parallel to the names
     mutable std::vector<TSharedText> FBuffers;     // read buffers that lines borrow from
     TSharedText FText;                             // the text read, unchanged
+    bool FTextAscii = false;                       // FText is all ASCII bytes (so UTF-8)
     std::vector<TStretchText> FTexts;
     std::uint32_t FPrologueText = 0;  // 0: the text read up to FPrologueEnd; else all of FTexts[i]
     // Holds the name + "=" + value texts of lines read in; made at the first, at the size of

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <new>
 
+#include "base/CodePage.h"
 #include "base/Errors.h"
 #include "ini/EditedLines.h"
 #include "ini/MemIniFile.h"
@@ -75,7 +76,11 @@ void TMemIniFile::Parse(TSharedText buffer, std::size_t start) {
         // A few more places are kept for the sections an edit adds (one growth would move every
         // section while the old and new arrays both take memory). Only what is used takes
         // memory; where even the room cannot be had, the arrays grow as they go.
-        const std::size_t brackets = CountByte(p, static_cast<std::size_t>(end - p), '[');
+        // The same pass tells whether the text is all ASCII, and so UTF-8 (TextsAreUtf8).
+        bool ascii = false;
+        const std::size_t brackets = CountByte(p, static_cast<std::size_t>(end - p), '[', ascii);
+        FTextAscii =
+            ascii && IsValidUtf8(std::string_view(data, static_cast<std::size_t>(p - data)));
         const std::size_t sections =
             std::min(brackets, static_cast<std::size_t>(end - p) / 64) + 16;
         try {

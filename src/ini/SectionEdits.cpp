@@ -1,6 +1,7 @@
 #include "ini/SectionEdits.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/TextRules.h"
 #include "ini/TextScan.h"
@@ -121,38 +122,54 @@ void TSectionEdits::Build(std::string_view body, bool hashComments) {
     const auto keyOf = [this](std::uint32_t entry, std::string_view& key) {
         return KeyOf(entry, key);
     };
-    struct TPending {
-        std::string_view Key;
-        std::uint64_t Hash;
-        std::uint32_t Entry;
-    };
-    constexpr int kBatch = 16;
-    TPending batch[kBatch];
-    int pending = 0;
-    const auto flush = [&] {
-        for (int i = 0; i < pending; ++i)
-            FKeys.Insert(batch[i].Hash, batch[i].Key, batch[i].Entry, keyOf, KeepLater);
-        pending = 0;
+    // Lines are filed 32,768 at a time, in the order of their home slots: 640 KiB of scratch.
+    constexpr std::size_t kBatch = 32768;
+    std::vector<TKeyTable::TPending> batch;
+    batch.reserve(std::min(kBatch, lines));
+    TKeyTable::TScratch scratch;
+    // The lines that may not stand as the editor's format writes them, while they are few.
+    FOdd.clear();
+    FOddKnown = true;
+    const std::size_t oddLimit = lines / 4 + 64;
+    const auto odd = [&](const TRawText& raw) {
+        if (!FOddKnown) return;
+        if (FOdd.size() == oddLimit) {
+            FOddKnown = false;
+            std::vector<std::uint32_t>().swap(FOdd);
+            return;
+        }
+        FOdd.push_back(static_cast<std::uint32_t>(raw.Begin - FBody));
     };
     // The lines with a name, as ForEachStoredLine tells them, looked at no further than the
     // name: a line with "=" is no blank line, and its first byte past blanks tells a comment.
     ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
-        if (!raw.Equals) return;
+        const char* const eq = raw.Equals;
+        if (!eq) {
+            odd(raw);
+            return;
+        }
         const char* first = raw.Begin;
-        while (first < raw.Equals && IsBlank(*first))
+        while (first < eq && IsBlank(*first))
             ++first;
-        if (IsCommentStart(*first, hashComments)) return;
-        const char* nameEnd = raw.Equals;
+        const char* nameEnd = eq;
         while (nameEnd > first && IsBlank(nameEnd[-1]))
             --nameEnd;
-        TPending& next = batch[pending];
-        next.Key = Span(first, nameEnd);
-        next.Hash = TKeyTable::Hash(next.Key);
-        next.Entry = static_cast<std::uint32_t>(first - FBody);
-        FKeys.Prefetch(next.Hash);
-        if (++pending == kBatch) flush();
+        // A line stands when the reader keeps it as it is and CR LF ends it; "#" lines are
+        // counted out with hash comments off as well, so that the rule may change.
+        if (first != raw.Begin || nameEnd != eq || *first == ';' || *first == '#' ||
+            IsBlank(raw.ContentEnd[-1]) || (eq + 1 < raw.ContentEnd && IsBlank(eq[1])) ||
+            raw.End - raw.ContentEnd != 2) {
+            odd(raw);
+        }
+        if (IsCommentStart(*first, hashComments)) return;
+        batch.push_back(
+            {TKeyTable::Hash(Span(first, nameEnd)), static_cast<std::uint32_t>(first - FBody)});
+        if (batch.size() == kBatch) {
+            FKeys.InsertMany(batch.data(), batch.size(), keyOf, KeepLater, scratch);
+            batch.clear();
+        }
     });
-    flush();
+    FKeys.InsertMany(batch.data(), batch.size(), keyOf, KeepLater, scratch);
     for (std::size_t i = 0; i < FLines.size(); ++i)
         Note(static_cast<std::uint32_t>(i));
 }

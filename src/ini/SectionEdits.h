@@ -73,6 +73,11 @@ public:
     std::vector<TLine>& Lines() { return FLines; }
     // The edits that replace lines of the body (indexes into Lines), in the order of those lines.
     std::vector<std::uint32_t> ReplacedInOrder() const;
+    // Once the key table is made: the places (from the body's start) of the lines of the body
+    // that may not stand in it as the editor's format writes them, in order; every other line
+    // has a name and stands so (StandsAsKept("\r\n")). Null when not told (the table is not made,
+    // or such lines are more than a quarter of all).
+    const std::vector<std::uint32_t>* OddLines() const { return FOddKnown ? &FOdd : nullptr; }
 
 private:
     // The key of entry (a place in the body, or FBase + an edit's index).
@@ -82,10 +87,12 @@ private:
     void Note(std::uint32_t edit);
 
     std::vector<TLine> FLines;
-    TKeyTable FKeys;              // not made until lookups have scanned enough
-    const char* FBody = nullptr;  // the body the table files places of
-    std::uint32_t FBase = 0;      // the body's size: edits are filed past it
-    std::uint32_t FScans = 0;     // lookups answered by scanning the body
+    TKeyTable FKeys;                  // not made until lookups have scanned enough
+    const char* FBody = nullptr;      // the body the table files places of
+    std::uint32_t FBase = 0;          // the body's size: edits are filed past it
+    std::uint32_t FScans = 0;         // lookups answered by scanning the body
+    std::vector<std::uint32_t> FOdd;  // see OddLines
+    bool FOddKnown = false;
 };
 
 // A section's lines as a document holds them, in one word: nothing while they are only in the

@@ -47,32 +47,48 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 }
                 runBegin = runEnd = nullptr;
             };
-            ForEachEditedLine(
-                Body(static_cast<std::size_t>(i)), FHashComments, slot.Edits(),
-                [&](const TStoredLine& line) {
-                    if (line.StandsAsKept(kLineBreak)) {
-                        if (runEnd != line.Raw->Begin) {
+            const auto emitLine = [&](const TStoredLine& line) {
+                if (line.StandsAsKept(kLineBreak)) {
+                    if (runEnd != line.Raw->Begin) {
+                        flush();
+                        runBegin = line.Raw->Begin;
+                    }
+                    runEnd = line.Raw->End;
+                    return;
+                }
+                flush();
+                if (line.Joined()) {
+                    sink(line.Name());
+                    sink(std::string_view("="));
+                    sink(line.Value());
+                } else {
+                    sink(line.Bytes());
+                }
+                sink(kLineBreak);
+            };
+            const auto emitEdit = [&](const TSectionEdits::TLine& line) {
+                flush();
+                sink(line.Text.View());
+                sink(kLineBreak);
+            };
+            const std::string_view body = Body(static_cast<std::size_t>(i));
+            const TSectionEdits* const edits = slot.Edits();
+            if (const std::vector<std::uint32_t>* const odd = edits ? edits->OddLines() : nullptr) {
+                // The key table told the lines that may not stand: those between them go out
+                // without a look at each.
+                ForEachEditedStretch(
+                    body, FHashComments, *edits, *odd,
+                    [&](const char* begin, const char* end) {
+                        if (runEnd != begin) {
                             flush();
-                            runBegin = line.Raw->Begin;
+                            runBegin = begin;
                         }
-                        runEnd = line.Raw->End;
-                        return;
-                    }
-                    flush();
-                    if (line.Joined()) {
-                        sink(line.Name());
-                        sink(std::string_view("="));
-                        sink(line.Value());
-                    } else {
-                        sink(line.Bytes());
-                    }
-                    sink(kLineBreak);
-                },
-                [&](const TSectionEdits::TLine& line) {
-                    flush();
-                    sink(line.Text.View());
-                    sink(kLineBreak);
-                });
+                        runEnd = end;
+                    },
+                    emitLine, emitEdit);
+            } else {
+                ForEachEditedLine(body, FHashComments, edits, emitLine, emitEdit);
+            }
             flush();
         }
         sink(kLineBreak);

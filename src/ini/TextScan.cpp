@@ -76,11 +76,13 @@ TByteMasks MaskBlock(const char* p, std::size_t n) {
     return MaskFullBlock(padded);
 }
 
-std::size_t CountByte(const char* p, std::size_t size, char c) {
+std::size_t CountByte(const char* p, std::size_t size, char c, bool& ascii) {
     // Each 16-byte step subtracts the comparison's all-ones bytes (one per match) from byte
-    // counters, added up before they can overflow.
+    // counters, added up before they can overflow; the bytes are ORed together for their top
+    // bits.
     const __m128i wanted = _mm_set1_epi8(c);
     const __m128i zero = _mm_setzero_si128();
+    __m128i high = zero;
     std::size_t count = 0;
     std::size_t i = 0;
     while (i + 16 <= size) {
@@ -88,13 +90,17 @@ std::size_t CountByte(const char* p, std::size_t size, char c) {
         for (int step = 0; step < 255 && i + 16 <= size; ++step, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, wanted));
+            high = _mm_or_si128(high, bytes);
         }
         const __m128i sums = _mm_sad_epu8(counters, zero);
         count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
                  static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
-    for (; i < size; ++i)
+    ascii = _mm_movemask_epi8(high) == 0;
+    for (; i < size; ++i) {
         count += p[i] == c ? 1 : 0;
+        ascii = ascii && static_cast<unsigned char>(p[i]) < 0x80;
+    }
     return count;
 }
 
@@ -109,10 +115,16 @@ TByteMasks MaskBlock(const char* p, std::size_t n) {
     return masks;
 }
 
-std::size_t CountByte(const char* p, std::size_t size, char c) {
+std::size_t CountByte(const char* p, std::size_t size, char c, bool& ascii) {
+    ascii = std::all_of(p, p + size, [](char b) { return static_cast<unsigned char>(b) < 0x80; });
     return static_cast<std::size_t>(std::count(p, p + size, c));
 }
 
 #endif
+
+std::size_t CountByte(const char* p, std::size_t size, char c) {
+    bool ascii = false;
+    return CountByte(p, size, c, ascii);
+}
 
 }  // namespace IniText

@@ -85,6 +85,8 @@ inline TByteMasks MaskFullBlock(const char* p) {
 
 // The number of bytes c among the size bytes from p.
 std::size_t CountByte(const char* p, std::size_t size, char c);
+// The same, and whether every one of the bytes is ASCII (below 0x80), told in the same pass.
+std::size_t CountByte(const char* p, std::size_t size, char c, bool& ascii);
 
 // The first byte of the last line of text whose name (the bytes before its first "=", blanks
 // around them trimmed) is key, ASCII letter case ignored; null when none. For a key that such a
@@ -152,6 +154,13 @@ inline bool IsCommentStart(char first, bool hashComments) {
     return first == ';' || (hashComments && first == '#');
 }
 
+// The line end (CR or LF) at or after from; end when there is none.
+inline const char* LineEndOf(const char* from, const char* end) {
+    while (from < end && !IsBreak(*from))
+        ++from;
+    return from;
+}
+
 // Past the line end that starts at lineEnd (CR LF, CR or LF); end stays end.
 inline const char* PastBreak(const char* lineEnd, const char* end) {
     if (lineEnd == end) return end;
@@ -186,33 +195,40 @@ struct TStoredLine {
     }
 };
 
+// The line the reader keeps of raw, a line of a section's body; false for a blank line or a
+// comment (";" first, or "#" with hash comments on), which it does not keep.
+inline bool StoredLineOf(const TRawText& raw, bool hashComments, TStoredLine& line) {
+    line = TStoredLine{raw.Begin, raw.ContentEnd, &raw};
+    while (line.First < line.Last && IsBlank(*line.First))
+        ++line.First;
+    while (line.Last > line.First && IsBlank(line.Last[-1]))
+        --line.Last;
+    if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) return false;
+    // A "=" is no blank: the line's first is within its trimmed bytes.
+    const char* const eq = raw.Equals;
+    if (eq) {
+        line.Equals = eq;
+        const char* nameEnd = eq;
+        while (nameEnd > line.First && IsBlank(nameEnd[-1]))
+            --nameEnd;
+        const char* valueStart = eq + 1;
+        while (valueStart < line.Last && IsBlank(*valueStart))
+            ++valueStart;
+        if (nameEnd != eq || valueStart != eq + 1) {
+            line.NameEnd = nameEnd;
+            line.ValueStart = valueStart;
+        }
+    }
+    return true;
+}
+
 // Calls take(line) for each line of the body of a section that the reader keeps: every line but
-// blank ones and comments (";" first, or "#" with hash comments on).
+// blank ones and comments.
 template <typename Take>
 void ForEachStoredLine(std::string_view body, bool hashComments, Take&& take) {
     ForEachRawLine(body.data(), body.data() + body.size(), [&](const TRawText& raw) {
-        TStoredLine line{raw.Begin, raw.ContentEnd, &raw};
-        while (line.First < line.Last && IsBlank(*line.First))
-            ++line.First;
-        while (line.Last > line.First && IsBlank(line.Last[-1]))
-            --line.Last;
-        if (line.First == line.Last || IsCommentStart(*line.First, hashComments)) return;
-        // A "=" is no blank: the line's first is within its trimmed bytes.
-        const char* const eq = raw.Equals;
-        if (eq) {
-            line.Equals = eq;
-            const char* nameEnd = eq;
-            while (nameEnd > line.First && IsBlank(nameEnd[-1]))
-                --nameEnd;
-            const char* valueStart = eq + 1;
-            while (valueStart < line.Last && IsBlank(*valueStart))
-                ++valueStart;
-            if (nameEnd != eq || valueStart != eq + 1) {
-                line.NameEnd = nameEnd;
-                line.ValueStart = valueStart;
-            }
-        }
-        take(line);
+        TStoredLine line{nullptr, nullptr, nullptr};
+        if (StoredLineOf(raw, hashComments, line)) take(static_cast<const TStoredLine&>(line));
     });
 }
 

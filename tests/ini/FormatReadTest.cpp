@@ -183,3 +183,23 @@ TEST(IniFormat, ReadingSectionsInChangesNothingThatShows) {
         EXPECT_EQ(lines.Text(), expected.Text());
     }
 }
+
+// Whether the text read is UTF-8 is told while it is read (all ASCII) or looked at closer
+// later: one byte above 0x7F anywhere (16 bytes at a time and in the bytes after them, in a
+// header, a line or a comment) decides it, and only an invalid sequence makes it bytes.
+TEST(IniFormat, OneByteAnywhereTellsWhetherTheTextIsUtf8) {
+    const struct {
+        const char* Bytes;
+        bool Utf8;
+    } kinds[] = {{"\xC3\xA9", true}, {"\xFF", false}, {"\xC3", false}, {"\xEF\xBB\xBF", true}};
+    const std::string text = "[s]\r\nkey=value\r\n; a comment line\r\n[t]\r\nother=1\r\n";
+    for (const auto& kind : kinds) {
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            SCOPED_TRACE(std::to_string(at));
+            std::string bytes = text;
+            bytes.insert(at, kind.Bytes);
+            EXPECT_EQ(Parse(bytes).TextsAreUtf8(), kind.Utf8);
+        }
+    }
+    EXPECT_TRUE(Parse(text).TextsAreUtf8());
+}

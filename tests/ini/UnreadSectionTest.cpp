@@ -32,6 +32,16 @@ std::string LongSection() {
     return text + "; the end\r\n";
 }
 
+// A section whose body is just past the size up to which lookups scan it (4 KiB): the second
+// lookup builds a key table over a few hundred lines.
+std::string JustPastTheScanSize() {
+    std::string body = "k=1\r\nK=2\r\n";
+    for (int i = 0; body.size() < 4090; ++i)
+        body += "fill" + std::to_string(i) + (i % 9 == 0 ? " = " : "=") + "x\r\n";
+    body += "k = 3\r\nk2=2\r\n";
+    return "[s]\r\n" + body + "[t]\r\nk=9\r\n";
+}
+
 std::vector<TFixture> Fixtures() {
     return {
         {"repeated keys", "[s]\r\nk=1\r\nK=2\r\nother=x\r\nk = 3\r\n[t]\r\nk=9\r\n"},
@@ -46,6 +56,7 @@ std::vector<TFixture> Fixtures() {
         {"bare lines", "[s]\nbare line\nk=1\nanother one\n[t]\n"},
         {"mark and values with =", "\xEF\xBB\xBF[s]\r\nk=a=b\r\n k2 == c \r\n"},
         {"long section", LongSection() + "[s]\r\nk=1\r\n"},
+        {"just past the scan size", JustPastTheScanSize()},
     };
 }
 
@@ -291,4 +302,72 @@ TEST(UnreadSection, ALongSectionOfUnevenLines) {
     EXPECT_EQ(lazySeen, readSeen);
     EXPECT_EQ(Saved(lazy, true), Saved(read, true));
     EXPECT_EQ(Saved(lazy, false), Saved(read, false));
+}
+
+// Once lookups have made a section's key table, the editor's format writes the lines between
+// those the table told may not stand as they are written without looking at each. A line of
+// each kind that does not stand (or that looks close to one), put at each place among lines
+// that do, comes out as it does from the section read in; so do the lines around sets.
+TEST(UnreadSection, OddLinesAmongLinesThatStandAsWritten) {
+    const struct {
+        const char* Name;
+        const char* Line;
+        bool HashComments;
+    } kinds[] = {
+        {"blank first", " k=v\r\n", false},
+        {"tab last", "k=v\t\r\n", false},
+        {"blank before =", "k =v\r\n", false},
+        {"blank after =", "k= v\r\n", false},
+        {"blank beside a later =", "k=v = w\r\n", false},
+        {"comment", ";k=v\r\n", false},
+        {"hash comment", "#k=v\r\n", true},
+        {"hash line kept", "#k=v\r\n", false},
+        {"empty line", "\r\n", false},
+        {"blanks only", " \t\r\n", false},
+        {"LF only", "k=v\n", false},
+        {"CR only", "k=v\r", false},
+        {"CR CR LF", "k=v\r\r\n", false},
+        {"empty value", "k=\r\n", false},
+        {"empty name", "=v\r\n", false},
+        {"only =", "=\r\n", false},
+        {"no =", "bare\r\n", false},
+        {"control byte inside", "k=\x01v\r\n", false},
+        {"byte above 0x7F", "\xC3\xA9=\xC3\xA9\r\n", false},
+    };
+    constexpr int kLines = 600;
+    for (const auto& kind : kinds) {
+        for (const int place : {0, 1, 2, 3, 5, 8, 13, 21, 300, kLines - 2, kLines - 1, kLines}) {
+            for (const char* after : {"[t]\r\nx=1\r\n", "", "last=no line end"}) {
+                SCOPED_TRACE(std::string(kind.Name) + " after line " + std::to_string(place) +
+                             ", then " + after);
+                std::string text = "[s]\r\n";
+                for (int i = 0; i <= kLines; ++i) {
+                    if (i == place) text += kind.Line;
+                    if (i < kLines) text += "key" + std::to_string(i) + "=v\r\n";
+                }
+                text += after;
+                const TFixture fixture{kind.Name, text, kind.HashComments};
+                TMemIniFile lazy = Load(fixture);
+                TMemIniFile read = Load(fixture);
+                ReadIn(read);
+                for (TMemIniFile* ini : {&lazy, &read}) {
+                    for (const char* key : {"key1", "key2", "k"})
+                        ini->GetString("s", key, "");
+                }
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+                for (TMemIniFile* ini : {&lazy, &read}) {
+                    // The line at the odd one's place, those around it, the first and the last.
+                    for (const int at : {place - 1, place, place + 1, 0, kLines - 1})
+                        ini->WriteString("s", "key" + std::to_string(at), "set");
+                    ini->WriteString("s", "k", "set too");
+                    ini->WriteString("s", "added", "new");
+                }
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+                // The rule for "#" lines changed after the table was made.
+                lazy.SetHashComments(!kind.HashComments);
+                read.SetHashComments(!kind.HashComments);
+                ASSERT_EQ(Saved(lazy, false), Saved(read, false));
+            }
+        }
+    }
 }
