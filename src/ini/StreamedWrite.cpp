@@ -566,21 +566,48 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
     std::size_t nextReplaced = 0;
     bool open = false;    // a section's lines are being written
     bool marked = false;  // the UTF-8 mark is written
+    // Stretches of the text that stand as they are written (lines, and where the text has them
+    // so, the blank line that ends a section and the header after it) go out a run at a time.
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
+    const auto flush = [&] {
+        if (runBegin != runEnd) {
+            sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
+        }
+        runBegin = runEnd = nullptr;
+    };
+    const auto verbatim = [&](const char* from, const char* to) {
+        if (runEnd != from) {
+            flush();
+            runBegin = from;
+        }
+        runEnd = to;
+    };
+    const auto put = [&](std::string_view piece) {
+        flush();
+        sink(piece);
+    };
     const auto mark = [&] {
-        if (!marked && FMarkSize != 0) sink(kByteOrderMark);
+        if (!marked && FMarkSize != 0) put(kByteOrderMark);
         marked = true;
     };
-    const auto close = [&] {
+    // Ends the section written: its added lines, then a blank line (the text's own when one
+    // follows the run and comes before limit, the next header's line).
+    const auto close = [&](const char* limit) {
         if (!open) return;
         if (section) {
             for (const std::uint32_t k : section->Keys) {
                 if (FKeys[k].Sets && !FKeys[k].Found) {
-                    sink(FKeys[k].Text);
-                    sink(kBreak);
+                    put(FKeys[k].Text);
+                    put(kBreak);
                 }
             }
         }
-        sink(kBreak);
+        if (runEnd && limit && limit - runEnd >= 2 && runEnd[0] == '\r' && runEnd[1] == '\n') {
+            verbatim(runEnd, runEnd + 2);
+        } else {
+            put(kBreak);
+        }
         open = false;
     };
     ForEachPart([&](std::string_view part, std::uint64_t offset) {
@@ -589,53 +616,47 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
         const char* const p = base + (offset == 0 ? FMarkSize : 0);
         const auto body = [&](const char* from, const char* to) {
             if (!open) return;  // the lines before the first section
-            // Lines that stand as they are written go out a run at a time.
-            const char* runBegin = nullptr;
-            const char* runEnd = nullptr;
-            const auto flush = [&] {
-                if (runBegin != runEnd) {
-                    sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
-                }
-                runBegin = runEnd = nullptr;
-            };
             const std::string_view lines(from, static_cast<std::size_t>(to - from));
             ForEachStoredLine(lines, FEdit.HashComments, [&](const TStoredLine& line) {
                 if (nextReplaced < replaced.size() &&
                     offset + static_cast<std::uint64_t>(line.First - base) ==
                         replaced[nextReplaced].first) {
-                    flush();
-                    sink(FKeys[replaced[nextReplaced++].second].Text);
-                    sink(kBreak);
+                    put(FKeys[replaced[nextReplaced++].second].Text);
+                    put(kBreak);
                     return;
                 }
                 if (line.StandsAsKept(kBreak)) {
-                    if (runEnd != line.Raw->Begin) {
-                        flush();
-                        runBegin = line.Raw->Begin;
-                    }
-                    runEnd = line.Raw->End;
+                    verbatim(line.Raw->Begin, line.Raw->End);
                     return;
                 }
-                flush();
                 if (line.Joined()) {
-                    sink(line.Name());
-                    sink("=");
-                    sink(line.Value());
+                    put(line.Name());
+                    put("=");
+                    put(line.Value());
                 } else {
-                    sink(line.Bytes());
+                    put(line.Bytes());
                 }
-                sink(kBreak);
+                put(kBreak);
             });
-            flush();
         };
         const char* from = p;
         ScanHeaders(p, end, [&](const char* lineStart, std::string_view name) {
             body(from, lineStart);
-            close();
+            close(lineStart);
             mark();
-            sink("[");
-            sink(name);
-            sink("]\r\n");
+            const char* const contentEnd = LineContentEnd(lineStart, end);
+            const char* const lineEnd = PastBreak(contentEnd, end);
+            // A header that stands as "[name]" and CR LF.
+            const bool asWritten =
+                name.data() == lineStart + 1 && name.data() + name.size() + 1 == contentEnd &&
+                contentEnd[-1] == ']' && lineEnd - contentEnd == 2 && contentEnd[0] == '\r';
+            if (asWritten && runEnd == lineStart) {
+                verbatim(lineStart, lineEnd);
+            } else {
+                put("[");
+                put(name);
+                put("]\r\n");
+            }
             open = true;
             section = nullptr;
             replaced.clear();
@@ -648,25 +669,28 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
                 }
                 std::sort(replaced.begin(), replaced.end());
             }
-            from = PastBreak(LineContentEnd(lineStart, end), end);
+            from = lineEnd;
         });
         body(from, end);
+        // The next part takes the buffer's place.
+        flush();
         return true;
     });
-    close();
+    close(nullptr);
     for (const TSection& added : FSections) {
         if (!added.Sets || added.Found) continue;
         mark();
-        sink("[");
-        sink(added.Name);
-        sink("]\r\n");
+        put("[");
+        put(added.Name);
+        put("]\r\n");
         for (const std::uint32_t k : added.Keys) {
             if (!FKeys[k].Sets) continue;
-            sink(FKeys[k].Text);
-            sink(kBreak);
+            put(FKeys[k].Text);
+            put(kBreak);
         }
-        sink(kBreak);
+        put(kBreak);
     }
+    flush();
     if (!pending.empty()) out(pending);
 }
 

@@ -45,6 +45,10 @@ std::vector<TText> Texts() {
         {"long lines", "[s]\n" + std::string(300, 'x') + "=" + std::string(200, 'y') + "\nk=1\n"},
         {"header with blanks", " [ s ] \r\n k = 1 \r\n"},
         {"bracket in value", "[s]\nk=[v]\n[not a header\nz=1\n"},
+        // Already in the editor's format, but for a few lines.
+        {"as written", "[s]\r\nk=1\r\nb=2\r\n\r\n[t]\r\nx=y\r\n\r\n[u]\r\n\r\n[v]\r\n"},
+        {"nearly as written",
+         "[s]\r\nk=1\r\n\r\n[ t]\r\nx=y\r\n\r\n\r\n[u]\r\nq=1\r\n[v]\n\r\n[w]\r\n"},
     };
 }
 
