@@ -568,23 +568,9 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
     bool marked = false;  // the UTF-8 mark is written
     // Stretches of the text that stand as they are written (lines, and where the text has them
     // so, the blank line that ends a section and the header after it) go out a run at a time.
-    const char* runBegin = nullptr;
-    const char* runEnd = nullptr;
-    const auto flush = [&] {
-        if (runBegin != runEnd) {
-            sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
-        }
-        runBegin = runEnd = nullptr;
-    };
-    const auto verbatim = [&](const char* from, const char* to) {
-        if (runEnd != from) {
-            flush();
-            runBegin = from;
-        }
-        runEnd = to;
-    };
+    TTextRun run(sink);
     const auto put = [&](std::string_view piece) {
-        flush();
+        run.Flush();
         sink(piece);
     };
     const auto mark = [&] {
@@ -603,8 +589,9 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
                 }
             }
         }
+        const char* const runEnd = run.End();
         if (runEnd && limit && limit - runEnd >= 2 && runEnd[0] == '\r' && runEnd[1] == '\n') {
-            verbatim(runEnd, runEnd + 2);
+            run.Add(runEnd, runEnd + 2);
         } else {
             put(kBreak);
         }
@@ -626,7 +613,7 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
                     return;
                 }
                 if (line.StandsAsKept(kBreak)) {
-                    verbatim(line.Raw->Begin, line.Raw->End);
+                    run.Add(line.Raw->Begin, line.Raw->End);
                     return;
                 }
                 if (line.Joined()) {
@@ -650,8 +637,8 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
             const bool asWritten =
                 name.data() == lineStart + 1 && name.data() + name.size() + 1 == contentEnd &&
                 contentEnd[-1] == ']' && lineEnd - contentEnd == 2 && contentEnd[0] == '\r';
-            if (asWritten && runEnd == lineStart) {
-                verbatim(lineStart, lineEnd);
+            if (asWritten && run.End() == lineStart) {
+                run.Add(lineStart, lineEnd);
             } else {
                 put("[");
                 put(name);
@@ -673,7 +660,7 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
         });
         body(from, end);
         // The next part takes the buffer's place.
-        flush();
+        run.Flush();
         return true;
     });
     close(nullptr);
@@ -690,7 +677,7 @@ void TStreamedWrite::WriteEditorFormat(const TSink& out) {
         }
         put(kBreak);
     }
-    flush();
+    run.Flush();
     if (!pending.empty()) out(pending);
 }
 

@@ -39,24 +39,13 @@ void TMemIniFile::Emit(Sink&& sink) const {
             // Straight from the text, but for the lines edits replaced or added. Lines that
             // stand in the text as they are written (no blanks around them or their "=", a
             // CR LF after them) go out a run at a time.
-            const char* runBegin = nullptr;
-            const char* runEnd = nullptr;
-            const auto flush = [&] {
-                if (runBegin != runEnd) {
-                    sink(std::string_view(runBegin, static_cast<std::size_t>(runEnd - runBegin)));
-                }
-                runBegin = runEnd = nullptr;
-            };
+            TTextRun run(sink);
             const auto emitLine = [&](const TStoredLine& line) {
                 if (line.StandsAsKept(kLineBreak)) {
-                    if (runEnd != line.Raw->Begin) {
-                        flush();
-                        runBegin = line.Raw->Begin;
-                    }
-                    runEnd = line.Raw->End;
+                    run.Add(line.Raw->Begin, line.Raw->End);
                     return;
                 }
-                flush();
+                run.Flush();
                 if (line.Joined()) {
                     sink(line.Name());
                     sink(std::string_view("="));
@@ -67,7 +56,7 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 sink(kLineBreak);
             };
             const auto emitEdit = [&](const TSectionEdits::TLine& line) {
-                flush();
+                run.Flush();
                 sink(line.Text.View());
                 sink(kLineBreak);
             };
@@ -78,18 +67,12 @@ void TMemIniFile::Emit(Sink&& sink) const {
                 // without a look at each.
                 ForEachEditedStretch(
                     body, FHashComments, *edits, *odd,
-                    [&](const char* begin, const char* end) {
-                        if (runEnd != begin) {
-                            flush();
-                            runBegin = begin;
-                        }
-                        runEnd = end;
-                    },
-                    emitLine, emitEdit);
+                    [&](const char* begin, const char* end) { run.Add(begin, end); }, emitLine,
+                    emitEdit);
             } else {
                 ForEachEditedLine(body, FHashComments, edits, emitLine, emitEdit);
             }
-            flush();
+            run.Flush();
         }
         sink(kLineBreak);
     }

@@ -149,6 +149,34 @@ void ForEachRawLine(const char* begin, const char* end, Take&& take) {
     }
 }
 
+// Bytes of a text that go out as they stand, gathered into runs: a stretch that begins where the
+// run ends extends it; any other hands the run to sink first. Flush before anything else goes
+// to sink.
+template <typename Sink>
+class TTextRun {
+public:
+    explicit TTextRun(Sink& sink) : FSink(sink) {}
+    void Add(const char* begin, const char* end) {
+        if (FEnd != begin) {
+            Flush();
+            FBegin = begin;
+        }
+        FEnd = end;
+    }
+    void Flush() {
+        if (FBegin != FEnd)
+            FSink(std::string_view(FBegin, static_cast<std::size_t>(FEnd - FBegin)));
+        FBegin = FEnd = nullptr;
+    }
+    // Where the run ends; null when there is none.
+    const char* End() const { return FEnd; }
+
+private:
+    Sink& FSink;
+    const char* FBegin = nullptr;
+    const char* FEnd = nullptr;
+};
+
 // Whether a line whose first byte (after blanks) is first is a comment.
 inline bool IsCommentStart(char first, bool hashComments) {
     return first == ';' || (hashComments && first == '#');

@@ -17,18 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "base/TextRules.h"
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 
 namespace {
-
-// Aborts, naming the check's line, when condition is false.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
 
 const char* const kTexts[] = {"a", "A",  "b",  "",    " ",    "a=b",
                               "=", "Ab", "aB", "x y", "\xE9", "\xC9"};

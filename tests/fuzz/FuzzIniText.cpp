@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "base/TextRules.h"
 #include "ini/MemIniFile.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // Every stored line and name as the reader leaves them: trimmed, no breaks, no empty lines.
 void CheckReadModel(const TMemIniFile& ini) {

@@ -21,18 +21,12 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "base/Errors.h"
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
 
 namespace {
-
-// Aborts, naming the check's line, when condition is false.
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
 
 constexpr std::string_view kMarker = "\xFFOPS";
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "base/Errors.h"
 #include "ini/DocumentJournal.h"
 #include "ini/MemIniFile.h"
@@ -19,10 +20,6 @@
 #include "search/TextPattern.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 class TReader {
 public:

@@ -14,17 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "base/Errors.h"
 #include "ini/MemIniFile.h"
 #include "ini/StreamedWrite.h"
 
 namespace {
-
-void Check(bool condition, int line = __builtin_LINE()) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
 
 constexpr std::string_view kMarker = "\xFFOPS";
 
