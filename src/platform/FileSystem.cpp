@@ -181,11 +181,26 @@ TWriteResult WriteInPlaceWithRecovery(int fd, const struct stat& st, const std::
         MakeRecoveryCopy(fd, static_cast<std::uint64_t>(st.st_size), target, copyPath);
     if (copied != TWriteResult::Ok) return copied;
     const TSignalHold hold;
-    const TWriteResult result = WriteInPlace(fd, st, size, produce);
-    // On failure the old bytes go back; the copy stays only where that failed too.
-    if (result == TWriteResult::Ok || RestoreFrom(copyPath, fd, st)) {
+    // On failure the old bytes go back; the copy stays only where that failed too. A producer
+    // that throws fails the write as well.
+    const auto restore = [&] {
+        if (RestoreFrom(copyPath, fd, st)) {
+            ::unlink(copyPath.c_str());
+            SyncFolder(DirectoryOf(copyPath));
+        }
+    };
+    TWriteResult result = TWriteResult::WriteFailed;
+    try {
+        result = WriteInPlace(fd, st, size, produce);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (result == TWriteResult::Ok) {
         ::unlink(copyPath.c_str());
         SyncFolder(DirectoryOf(copyPath));
+    } else {
+        restore();
     }
     return result;
 }
@@ -407,7 +422,15 @@ TWriteResult Replace(const std::string& path, const std::function<std::uint64_t(
     }
     existing.Close();
 
-    TWriteResult result = WriteAndFinish(fd.Get(), TSavePoint::TemporaryFile, nullptr, produce);
+    TWriteResult result = TWriteResult::WriteFailed;
+    try {
+        result = WriteAndFinish(fd.Get(), TSavePoint::TemporaryFile, nullptr, produce);
+    } catch (...) {
+        // A producer that throws leaves no temporary file either.
+        fd.Close();
+        ::unlink(temporary.c_str());
+        throw;
+    }
     if (result == TWriteResult::Ok && ::fsync(fd.Get()) != 0) result = TWriteResult::WriteFailed;
     if (!fd.Close() && result == TWriteResult::Ok) result = TWriteResult::WriteFailed;
     if (result == TWriteResult::Ok && ::rename(temporary.c_str(), target.c_str()) != 0) {

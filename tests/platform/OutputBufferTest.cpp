@@ -1,14 +1,18 @@
 // TOutputBuffer::AppendFile: a file's stretch between buffered bytes, in order, whether the
 // kernel copies it (file to file) or it is read and written (to a pipe, which the kernel's copy
-// does not take); and the ends it reports.
+// does not take); and the ends it reports. ReplaceFileContent with a producer that throws.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "support/StateDir.h"
 #include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -74,6 +78,40 @@ TEST(OutputBufferTest, AppendFileToAFileAndToAPipe) {
         ::close(out);
     }
     ::close(in);
+}
+
+// A producer that throws after writing part of the new bytes: the exception reaches the caller,
+// the file keeps its old bytes, and neither a temporary file nor a recovery copy is left, in a
+// new file's write and in an in-place one (a folder that takes no new file).
+TEST(ReplaceFileContentTest, AProducerThatThrowsLeavesTheFileAsItWas) {
+    const TStateDir state;
+    TTempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const auto produce = [](TOutputBuffer& out) {
+        out.Append(std::string(3 << 20, 'n'));
+        throw std::runtime_error("given up");
+    };
+    const std::string path = dir.File("a.ini");
+    WriteBytes(path, "[old]\n");
+    EXPECT_THROW(ReplaceFileContent(path, 3 << 20, produce), std::runtime_error);
+    EXPECT_TRUE(ReadBytes(path) == "[old]\n") << "the file was changed";
+    EXPECT_EQ(CountEntries(dir.Path()), 1);
+
+    const bool ran = RunUnprivileged([&] {
+        const std::string folder = dir.File("w");
+        const std::string file = folder + "/b.ini";
+        std::filesystem::create_directory(folder);
+        WriteBytes(file, "[old]\n");
+        std::filesystem::permissions(
+            folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_THROW(ReplaceFileContent(file, 3 << 20, produce), std::runtime_error);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(ReadBytes(file) == "[old]\n") << "the file was torn";
+        EXPECT_EQ(CountEntries(folder), 1);
+    });
+    if (ran) {
+        EXPECT_TRUE(state.Copies().empty()) << "a recovery copy was left";
+    }
 }
 
 }  // namespace
