@@ -1,5 +1,5 @@
 #pragma once
-// How keep-layout writing places a line among the lines read: a raw line's parts and spacing,
+// How keep-layout writing places a line among the lines read: a raw line's pieces and spacing,
 // a stored text written with a line's spacing, and what the bytes written so far end with. For
 // the engine's own files (LayoutWriter.cpp, StreamedWrite.cpp).
 
