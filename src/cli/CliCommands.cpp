@@ -311,6 +311,16 @@ void ReportRecoveryCopies(const std::string& path, std::ostream& err) {
     }
 }
 
+// As in the editor: only an existing file gets a backup, an existing .bak is kept, and a failed
+// backup does not stop the save.
+void BackUp(const std::string& path) {
+    if (FileExists(path)) MakeBackup(path, path + ".bak");
+}
+
+bool IsAscii(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
 // Writes the document where the command line says, making the backup first when asked for.
 class TSaver {
 public:
@@ -356,10 +366,8 @@ public:
 private:
     void SaveFile() {
         if (FLine.Backup && !FBackupTried) {
-            // As in the editor: only an existing file gets a backup, an existing .bak is kept,
-            // and a failed backup does not stop the save.
             FBackupTried = true;
-            if (FileExists(FDoc.Path())) MakeBackup(FDoc.Path(), FDoc.Path() + ".bak");
+            BackUp(FDoc.Path());
         }
         FDoc.Save();
     }
@@ -430,35 +438,42 @@ bool ScriptWrites(const TBatchScript& script) {
     });
 }
 
-// A `set` of ASCII words, or `normalize`, from a file to a file: written straight from the file
-// a block at a time, without reading the document in. The bytes are the document's; a huge file
-// costs a block of memory and one pass to plan. False when it is left to the document (a word
-// to convert, a file that is not read as its bytes, an in-place save).
-bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& given,
-                   const TOutputTarget& target) {
-    const std::string_view name = line.Command->Name;
-    const bool set = name == "set" && given.size() >= 3 && given.size() % 2 == 1;
-    if (!set && !(name == "normalize" && given.empty())) return false;
+// Writes FILE's text with edit straight into the file the command writes (FILE, or --output),
+// a block at a time, without reading the document in; planned sees the plan before the write.
+// False when it is left to the document: a dry run, --existing's check, a stream or device, a
+// file that is not read as its bytes, an in-place save.
+bool WriteFileStreamed(const TCommandLine& line, const TOutputTarget& target,
+                       const TStreamedEdit& edit,
+                       const std::function<void(const TStreamedWrite&)>& planned = nullptr) {
     const std::string& file = line.Operands[0];
     if (line.DryRun || line.Existing || target.Kind != TTargetKind::File ||
         ReadsStandardInput(file)) {
         return false;
     }
-    for (const std::string& word : given) {
-        if (std::any_of(word.begin(), word.end(), [](char c) { return (c & 0x80) != 0; })) {
-            return false;
-        }
-    }
+    const std::string& path = line.Output ? *line.Output : file;
+    return TStreamedWrite::WriteFile(
+        file, path, edit,
+        [&line, &path] {
+            if (line.Backup) BackUp(path);
+        },
+        planned);
+}
+
+// A `set` of ASCII words, or `normalize`, written straight from the file (WriteFileStreamed):
+// the bytes are the document's; a huge file costs a block of memory and one pass to plan. Words
+// beyond ASCII are converted to the document's character set, which the document tells.
+bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& given,
+                   const TOutputTarget& target) {
+    const std::string_view name = line.Command->Name;
+    const bool set = name == "set" && given.size() >= 3 && given.size() % 2 == 1;
+    if (!set && !(name == "normalize" && given.empty())) return false;
+    if (!std::all_of(given.begin(), given.end(), IsAscii)) return false;
     TStreamedEdit edit;
     edit.KeepLayout = set && !line.EditorFormat;
     edit.HashComments = line.HashComments;
     for (std::size_t i = 1; set && i + 1 < given.size(); i += 2)
         edit.Entries.push_back({given[0], given[i], given[i + 1]});
-    const std::string& path = line.Output ? *line.Output : file;
-    // As the document's save does: an existing .bak is kept, a failed backup stops nothing.
-    return TStreamedWrite::WriteFile(file, path, edit, [&line, &path] {
-        if (line.Backup && FileExists(path)) MakeBackup(path, path + ".bak");
-    });
+    return WriteFileStreamed(line, target, edit);
 }
 
 // A script of `set` and `get` lines of ASCII words, from a file to a file: run on the file's text
@@ -467,21 +482,12 @@ bool WriteStreamed(const TCommandLine& line, const std::vector<std::string>& giv
 // written (or its write failed). False when it is left to the document.
 bool RunBatchStreamed(const TCommandLine& line, const TBatchScript& script,
                       const TOutputTarget& target, std::ostream& out) {
-    const std::string& file = line.Operands[0];
-    if (line.DryRun || line.Existing || target.Kind != TTargetKind::File ||
-        ReadsStandardInput(file)) {
-        return false;
-    }
     TStreamedEdit edit;
     edit.KeepLayout = !line.EditorFormat;
     edit.HashComments = line.HashComments;
     for (const TBatchCommand& command : script.Commands()) {
         const std::vector<std::string>& a = command.Args;
-        for (const std::string& word : a) {
-            if (std::any_of(word.begin(), word.end(), [](char c) { return (c & 0x80) != 0; })) {
-                return false;
-            }
-        }
+        if (!std::all_of(a.begin(), a.end(), IsAscii)) return false;
         if (command.Command->Name == "set") {
             edit.Entries.push_back({a[0], a[1], a[2]});
         } else if (command.Command->Name == "get") {
@@ -518,15 +524,9 @@ bool RunBatchStreamed(const TCommandLine& line, const TBatchScript& script,
             }
         }
     };
-    const std::string& path = line.Output ? *line.Output : file;
     bool written = false;
     try {
-        written = TStreamedWrite::WriteFile(
-            file, path, edit,
-            [&line, &path] {
-                if (line.Backup && FileExists(path)) MakeBackup(path, path + ".bak");
-            },
-            run);
+        written = WriteFileStreamed(line, target, edit, run);
     } catch (...) {
         out << printed.str();
         throw;
@@ -601,10 +601,8 @@ int RunCommand(const TCommandLine& line, std::istream& in, std::ostream& out, st
     // telling it reads every line, which a write of ASCII words does without.
     // replace reads its texts as characters: "." is one character of either set.
     bool ascii = command.Kind != kPrinting && command.Kind != kReplacing;
-    for (std::size_t i = 0; i < texts && ascii; ++i) {
-        ascii =
-            std::all_of(given[i].begin(), given[i].end(), [](char c) { return (c & 0x80) == 0; });
-    }
+    for (std::size_t i = 0; i < texts && ascii; ++i)
+        ascii = IsAscii(given[i]);
     const TWordCoding coding = ascii ? TWordCoding::Bytes : ChooseCoding(doc, line.Raw);
     for (std::size_t i = 0; i < texts; ++i) {
         std::string error;

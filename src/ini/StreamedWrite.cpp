@@ -58,6 +58,11 @@ std::size_t KeyBit(const char* first, std::size_t size) {
     return (folded(first[0]) * 0x9E5 + folded(first[size - 1]) * 0x3B + size) & 0xFFFF;
 }
 
+// Which of two entries of one name stays filed: the first (AddWanted files a name once).
+bool KeepFirst(std::uint32_t, std::uint32_t) {
+    return false;
+}
+
 // Gives up a write before the file is replaced: the document takes over.
 struct TDeclined {};
 
@@ -143,21 +148,28 @@ void TStreamedWrite::CopyRange(std::uint64_t from, std::uint64_t to, const TSink
     }
 }
 
+// The names the section table and the sections' key tables file their entries by.
+auto TStreamedWrite::SectionNames() const {
+    return [this](std::uint32_t i, std::string_view& name) {
+        name = FSections[i].Name;
+        return true;
+    };
+}
+
+auto TStreamedWrite::KeyNames() const {
+    return [this](std::uint32_t i, std::string_view& name) {
+        name = FKeys[i].Name;
+        return true;
+    };
+}
+
 int TStreamedWrite::FindSection(std::string_view name) const {
-    const std::size_t slot = FSectionTable.Find(TKeyTable::Hash(name), name,
-                                                [this](std::uint32_t i, std::string_view& key) {
-                                                    key = FSections[i].Name;
-                                                    return true;
-                                                });
+    const std::size_t slot = FSectionTable.Find(TKeyTable::Hash(name), name, SectionNames());
     return slot == TKeyTable::kNone ? -1 : static_cast<int>(FSectionTable.EntryAt(slot));
 }
 
 int TStreamedWrite::FindKey(const TSection& section, std::string_view key) const {
-    const std::size_t slot = section.Table.Find(TKeyTable::Hash(key), key,
-                                                [this](std::uint32_t i, std::string_view& name) {
-                                                    name = FKeys[i].Name;
-                                                    return true;
-                                                });
+    const std::size_t slot = section.Table.Find(TKeyTable::Hash(key), key, KeyNames());
     return slot == TKeyTable::kNone ? -1 : static_cast<int>(section.Table.EntryAt(slot));
 }
 
@@ -168,13 +180,8 @@ void TStreamedWrite::AddWanted(const TStreamedEntry& entry, bool sets) {
         s = static_cast<int>(FSections.size());
         FSections.emplace_back().Name = entry.Section;
         FSections.back().Table.Reset(4, 16);
-        FSectionTable.Insert(
-            TKeyTable::Hash(entry.Section), entry.Section, static_cast<std::uint32_t>(s),
-            [this](std::uint32_t i, std::string_view& key) {
-                key = FSections[i].Name;
-                return true;
-            },
-            [](std::uint32_t, std::uint32_t) { return false; });
+        FSectionTable.Insert(TKeyTable::Hash(entry.Section), entry.Section,
+                             static_cast<std::uint32_t>(s), SectionNames(), KeepFirst);
     }
     TSection& section = FSections[static_cast<std::size_t>(s)];
     int k = FindKey(section, entry.Key);
@@ -182,13 +189,8 @@ void TStreamedWrite::AddWanted(const TStreamedEntry& entry, bool sets) {
         k = static_cast<int>(FKeys.size());
         FKeys.emplace_back().Name = entry.Key;
         section.Keys.push_back(static_cast<std::uint32_t>(k));
-        section.Table.Insert(
-            TKeyTable::Hash(entry.Key), entry.Key, static_cast<std::uint32_t>(k),
-            [this](std::uint32_t i, std::string_view& name) {
-                name = FKeys[i].Name;
-                return true;
-            },
-            [](std::uint32_t, std::uint32_t) { return false; });
+        section.Table.Insert(TKeyTable::Hash(entry.Key), entry.Key, static_cast<std::uint32_t>(k),
+                             KeyNames(), KeepFirst);
     }
     TKey& key = FKeys[static_cast<std::size_t>(k)];
     if (sets) {

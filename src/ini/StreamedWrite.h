@@ -83,6 +83,8 @@ private:
     void ForEachPart(const std::function<bool(std::string_view, std::uint64_t)>& take);
     void CopyRange(std::uint64_t from, std::uint64_t to, const TSink& sink);
     void AddWanted(const TStreamedEntry& entry, bool sets);
+    auto SectionNames() const;
+    auto KeyNames() const;
     int FindSection(std::string_view name) const;
     int FindKey(const TSection& section, std::string_view key) const;
     void PlanPart(std::string_view part, std::uint64_t offset);
